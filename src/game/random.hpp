@@ -1,0 +1,16 @@
+// The game's random generator: a 32-bit linear congruential seed per thread,
+// so the timer thread's idle animations never disturb the cave scan's draws.
+#pragma once
+
+#include <cstdint>
+
+namespace qz {
+
+// Seeds the calling thread's generator from the host's UTC time of day (ms).
+void RandomizeSeed();
+// 0..n-1 (0 for n == 0); the seed advances either way.
+uint32_t RandomBelow(uint32_t n);
+void SetRandomSeed(uint32_t seed);
+uint32_t RandomSeed();
+
+}  // namespace qz

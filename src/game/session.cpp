@@ -1,0 +1,330 @@
+#include "game/session.hpp"
+
+#include <algorithm>
+
+#include "game/random.hpp"
+#include "game/scan.hpp"
+#include "game/view.hpp"
+#include "platform/sound.hpp"
+#include "platform/timer.hpp"
+#include "platform/window.hpp"
+#include "resources/images.hpp"
+
+namespace qz {
+
+Session session;
+CaveGrid grid;
+
+std::mutex& CaveLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+namespace {
+
+enum class Outcome { kNone, kRestart, kNextCave, kEndCounted, kEndNotCounted };
+
+// Set by key handling and the loop, both on the main thread.
+Outcome g_outcome = Outcome::kNone;
+
+constexpr int kNoMark = 0;  // a mark range from 0 to -1 marks nothing
+
+void PlayOnce(int sound) { PlaySoundCopy(sound, 1, kNoMark, kNoMark - 1, false); }
+
+bool InIntermission() { return IsIntermission(session.cave_number); }
+
+void LoseLife() {
+  if (session.test_mode) {
+    g_outcome = Outcome::kEndNotCounted;
+  } else if (InIntermission()) {
+    g_outcome = Outcome::kNextCave;
+  } else {
+    session.lives -= 1;
+    if (session.lives == 0) {
+      session.game_state = kGameOver;
+    } else {
+      g_outcome = Outcome::kRestart;
+    }
+  }
+}
+
+void SetUpCave() {
+  std::lock_guard<std::mutex> lock(CaveLock());
+  const CaveRecord& record = PlayedRecord();
+  const bool intermission = InIntermission();
+
+  RandomizeSeed();
+  grid.tiles = record.map;
+  // Records from files are not range-checked; the planes bound what plays.
+  grid.width = std::clamp<int32_t>(record.width, 0, kMaxWidth);
+  grid.height = std::clamp<int32_t>(record.height, 0, kMaxHeight);
+  session.diamonds_needed = record.diamonds_needed;
+  session.diamond_value = record.diamond_points;
+  grid.state.fill(0);
+  session.diamonds_collected = 0;
+  session.time_left = record.time;
+  session.direction = 0;
+  session.direction_held = 0;
+  session.magic_wall_time = record.magic_wall_time;
+  session.amoeba_time = record.amoeba_time;
+  session.game_state = kUncovering;
+  session.start_wait = intermission ? 1 : 3;
+  session.last_direction = 0;
+  session.flash = 0;
+  session.bonus_flash = 0;
+  grid.cover.fill(1);
+  LoadTileset(record.color_scheme);
+  session.pending_scans = 0;
+
+  const int w = grid.width;
+  const int h = grid.height;
+  for (int x = 1; x <= kMaxWidth; ++x) {
+    for (int y = 1; y <= kMaxHeight; ++y) {
+      uint8_t& t = grid.Tile(x, y);
+      if (t == tile::kMapEmpty || x > w || y > h) t = tile::kBlock;
+    }
+  }
+  int amoeba = 0;
+  for (int x = 1; x <= w; ++x) {
+    for (int y = 1; y <= h; ++y) {
+      if (grid.Tile(x, y) == tile::kAmoeba) {
+        ++amoeba;
+        grid.State(x, y) = static_cast<uint8_t>(session.amoeba_time);
+      }
+    }
+  }
+  session.amoeba_count = amoeba;
+  for (int x = 1; x <= w; ++x)
+    for (int y = 1; y <= h; ++y)
+      if (grid.Tile(x, y) == tile::kSlime) GiveDripCountdown(x, y);
+  for (int x = 1; x <= w; ++x) {
+    for (int y = 1; y <= h; ++y) {
+      uint8_t& t = grid.Tile(x, y);
+      if (t == tile::kSquare || t == tile::kButterfly) {
+        SetEnemyStartDirection(x, y);
+      } else if (t >= tile::kSquareUp && t < tile::kSquareUp + 4) {
+        grid.State(x, y) = t - tile::kSquareUp + 1;
+        t = tile::kSquare;
+      } else if (t >= tile::kButterflyUp && t < tile::kButterflyUp + 4) {
+        grid.State(x, y) = t - tile::kButterflyUp + 1;
+        t = tile::kButterfly;
+      }
+    }
+  }
+  for (int x = 1; x <= w; ++x) {
+    for (int y = 1; y <= h; ++y) {
+      if (grid.Tile(x, y) != tile::kHero) continue;
+      grid.Tile(x, y) = tile::kEntrance1;
+      session.target_scroll_x = (x - 10) * 16;
+      session.target_scroll_y = (y - 7) * 16;
+      session.facing = w / 2 > x ? kRight : kLeft;
+    }
+  }
+  if (intermission) {
+    session.target_scroll_x = 0;
+    session.target_scroll_y = 0;
+  }
+
+  SetSoftTimer(slot::kAnimation, intermission ? 4 : 8, &AnimationTick);
+  SetSoftTimer(slot::kScroll, intermission ? 5 : 10, &ScrollTick);
+  SetSoftTimer(slot::kScan, intermission ? 80 : 160, &ScanTick);
+  if (intermission) {
+    session.lives += 1;
+    session.bonus_flash = 5;
+  }
+  SetSoftTimer(slot::kSecond, kGameSecondTicks, &SecondTick);
+  SetSoftTimer(slot::kBonus, 20, &BonusTick);
+  for (int s = slot::kAnimation; s <= slot::kBonus; ++s) EnableSoftTimer(s, true);
+  PlayOnce(snd::kLevelInit2);
+}
+
+void HandleKey(int32_t key) {
+  std::lock_guard<std::mutex> lock(CaveLock());
+  if (key == vk::kF12) {
+    g_outcome = Outcome::kEndNotCounted;
+    return;
+  }
+  const uint8_t state = session.game_state;
+  auto steer = [](int d) { session.last_direction = session.direction = d; };
+  switch (state) {
+    case kPlaying:
+      switch (key) {
+        case vk::kLeft: steer(kLeft); break;
+        case vk::kUp: steer(kUp); break;
+        case vk::kRight: steer(kRight); break;
+        case vk::kDown: steer(kDown); break;
+        case vk::kPause: session.game_state = kPaused; break;
+        case vk::kEscape: LoseLife(); break;
+        case vk::kF11: session.game_state = kConfirmEnd; break;
+        default: break;
+      }
+      break;
+    case kPaused:
+      if (key == vk::kPause) session.game_state = kPlaying;
+      break;
+    case kConfirmEnd:
+      if (key == 'N' || key == vk::kEscape) session.game_state = kPlaying;
+      if (key == 'Y') g_outcome = Outcome::kEndCounted;
+      break;
+    case kDead:
+    case kOutOfTime:
+      if (key == vk::kSpace) LoseLife();
+      break;
+    case kGameOver:
+      if (key == vk::kSpace) g_outcome = Outcome::kEndCounted;
+      break;
+    default:
+      break;
+  }
+}
+
+void LoopPass() {
+  PumpMessages();
+  DrawCaveView();
+  if (KeyAvailable()) HandleKey(ReadKey());
+  FlushKeys();
+  if (session.direction != 0) {
+    session.hero_mode = 5;
+  } else if (session.hero_mode == 5) {
+    session.hero_mode = 0;
+  }
+  const int32_t scans = session.pending_scans.exchange(0);
+  for (int i = 0; i < scans; ++i) {
+    std::lock_guard<std::mutex> lock(CaveLock());
+    CaveScan();
+  }
+  if (session.game_state == kExitDone && session.end_wait == 0 &&
+      g_outcome == Outcome::kNone) {
+    g_outcome = session.test_mode ? Outcome::kEndNotCounted : Outcome::kNextCave;
+  }
+}
+
+void EndCave() {
+  for (int s = 1; s <= kSoundCount; ++s) {
+    for (int c = 1; c <= sounds.copies[s]; ++c) {
+      StopSoundCopy(s, c);
+      RewindSoundCopy(s, c);
+    }
+  }
+  for (int s = slot::kAnimation; s <= slot::kBonus; ++s) FreeSoftTimer(s);
+  // A handler may still be finishing on the tick thread; the lock waits it out.
+  std::lock_guard<std::mutex> lock(CaveLock());
+  FreeTileset();
+}
+
+}  // namespace
+
+const CaveRecord& PlayedRecord() {
+  return episode.Cave(std::clamp<int>(session.cave_number, 1, kCaveCount));
+}
+
+void AddScore(int32_t points) {
+  session.score += points;
+  if (session.score >= session.next_bonus_score) {
+    session.lives += 1;
+    session.bonus_flash = 5;
+    session.next_bonus_score += 500;
+  }
+}
+
+void StartExitBonus() {
+  session.game_state = kExitBonus;
+  session.countdown_frequency = 11025;
+  const int32_t left = session.time_left;
+  session.countdown_step = std::max(left != 0 ? 4025 / left : 0, 20);
+  SetSoundCopyFrequency(snd::kCountdownLoop, 1, session.countdown_frequency);
+  PlaySoundCopy(snd::kCountdownLoop, 1, kNoMark, kNoMark - 1, true);
+}
+
+void ScanTick() { session.pending_scans += 1; }
+
+void SecondTick() {
+  std::lock_guard<std::mutex> lock(CaveLock());
+  if (session.game_state == kWaiting) {
+    session.start_wait -= 1;
+    if (session.start_wait == 0) {
+      PlayOnce(snd::kStartEnd);
+      session.game_state = kEntering;
+    }
+    return;
+  }
+  if (session.bonus_flash > 0) session.bonus_flash -= 1;
+  if (session.game_state == kExitDone && session.end_wait > 0) session.end_wait -= 1;
+  if (session.game_state != kPlaying && session.game_state != kDead) return;
+  if (session.time_left != 0) {
+    session.time_left -= 1;
+    if (session.time_left == 0) {
+      session.game_state = kOutOfTime;
+    } else if (session.time_left < 10) {
+      PlayOnce(session.time_left);
+    }
+  }
+  if (session.magic_wall_time < 0) {
+    session.magic_wall_time += 1;
+    if (session.magic_wall_time == 0) StopSoundCopy(snd::kConverter, 1);
+  }
+  if (session.amoeba_count != 0) {
+    session.amoeba_time -= 1;
+    if (session.amoeba_time == 0) AmoebaTurnsInto(tile::kRock);
+  }
+}
+
+void BonusTick() {
+  std::lock_guard<std::mutex> lock(CaveLock());
+  if (session.game_state != kExitBonus) return;
+  session.time_left -= 1;
+  AddScore(1);
+  session.countdown_frequency -= session.countdown_step;
+  SetSoundCopyFrequency(snd::kCountdownLoop, 1, session.countdown_frequency);
+  const int32_t left = session.time_left;
+  if (left >= 1 && left <= 9) {
+    PlayOnce(left);
+    if (left + 1 <= 9) StopSoundCopy(left + 1, 1);
+  }
+  if (left <= 0) {
+    session.time_left = 0;
+    StopSoundCopy(snd::kCountdownLoop, 1);
+    session.end_wait = 2;
+    session.game_state = kExitDone;
+  }
+}
+
+bool PlayCaves(int first_cave, bool test_mode) {
+  session.next_bonus_score = 500;
+  session.scroll_x = 0;
+  session.scroll_y = 0;
+  session.lives = 3;
+  session.test_mode = test_mode ? 1 : 0;
+  session.score = 0;
+  session.cave_number = first_cave;
+  SetUpCave();
+  bool result = false;
+  for (;;) {
+    g_outcome = Outcome::kNone;
+    while (g_outcome == Outcome::kNone) LoopPass();
+    const Outcome outcome = g_outcome;
+    EndCave();
+    if (outcome == Outcome::kRestart) {
+      SetUpCave();
+      continue;
+    }
+    if (outcome == Outcome::kNextCave) {
+      const int next = NextCave(session.cave_number);
+      if (next != 0) {
+        session.cave_number = next;
+        SetUpCave();
+        continue;
+      }
+      session.score += session.lives * 500;
+      result = true;
+      break;
+    }
+    result = outcome == Outcome::kEndCounted;
+    break;
+  }
+  session.direction = 0;
+  session.hero_mode = 0;
+  return result;
+}
+
+}  // namespace qz

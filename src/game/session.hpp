@@ -1,0 +1,93 @@
+// The game session: plays the caves of the episode in memory one after
+// another, owns the GameState and the counters the scan and the view share.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "game/tiles.hpp"
+
+namespace qz {
+
+enum GameState : uint8_t {
+  kUncovering = 0,
+  kWaiting = 1,
+  kEntering = 2,
+  kPlaying = 3,
+  kPaused = 4,
+  kDead = 5,
+  kOutOfTime = 6,
+  kExitBonus = 7,
+  kExitDone = 8,
+  kConfirmEnd = 9,
+  kGameOver = 10,
+};
+
+// Timer handlers write many of these from the tick thread, so every one is
+// atomic; the cave lock (below) keeps multi-field changes whole.
+struct Session {
+  std::atomic<int32_t> cave_number{1};
+  std::atomic<uint8_t> test_mode{0};
+  std::atomic<int32_t> lives{3};
+  std::atomic<int32_t> score{0};
+  std::atomic<int32_t> next_bonus_score{500};
+  std::atomic<int32_t> scroll_x{0};
+  std::atomic<int32_t> scroll_y{0};
+  std::atomic<int32_t> target_scroll_x{0};
+  std::atomic<int32_t> target_scroll_y{0};
+  std::atomic<int32_t> time_left{0};
+  std::atomic<int32_t> diamonds_collected{0};
+  std::atomic<int32_t> diamonds_needed{0};
+  std::atomic<int32_t> diamond_value{0};
+  std::atomic<int32_t> amoeba_count{0};
+  std::atomic<int32_t> amoeba_time{0};
+  std::atomic<int32_t> magic_wall_time{0};
+  std::atomic<int32_t> direction{0};
+  std::atomic<int32_t> last_direction{0};
+  std::atomic<uint8_t> direction_held{0};
+  std::atomic<int32_t> facing{2};
+  std::atomic<uint8_t> game_state{0};
+  std::atomic<int32_t> start_wait{0};
+  std::atomic<uint8_t> flash{0};
+  std::atomic<int32_t> bonus_flash{0};
+  std::atomic<int32_t> end_wait{0};
+  std::atomic<int32_t> pending_scans{0};
+  std::atomic<int32_t> hero_mode{0};
+  std::atomic<int32_t> countdown_frequency{0};
+  std::atomic<int32_t> countdown_step{0};
+};
+
+extern Session session;
+// The running cave. Written by the scan, key handling and the game-second
+// handler, all under CaveLock(); anyone else reads it under the lock too.
+extern CaveGrid grid;
+std::mutex& CaveLock();
+
+// Session timer slots and their periods in ticks (cave, intermission).
+namespace slot {
+inline constexpr int kAnimation = 1;
+inline constexpr int kScroll = 2;
+inline constexpr int kScan = 3;
+inline constexpr int kSecond = 4;
+inline constexpr int kBonus = 5;
+}  // namespace slot
+inline constexpr int kGameSecondTicks = 1200;
+
+// Plays from `first_cave` (the caller sets session.cave_number to it too).
+// True when the game ended in a way that counts for the high-score table.
+bool PlayCaves(int first_cave, bool test_mode);
+
+// The record of the cave being played.
+const CaveRecord& PlayedRecord();
+
+void AddScore(int32_t points);
+// A hero has entered the open exit: the remaining time turns into points.
+void StartExitBonus();
+
+// Timer handlers of the session (run on the tick thread).
+void ScanTick();
+void SecondTick();
+void BonusTick();
+
+}  // namespace qz

@@ -1,0 +1,159 @@
+#include "platform/headless_host.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qz {
+namespace {
+
+constexpr int kScreenW = 320;
+constexpr int kScreenH = 240;
+constexpr uint32_t kMsPerDay = 24u * 60u * 60u * 1000u;
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(Clock clock) : clock_(clock), real_start_ns_(SteadyNs()) {}
+
+HeadlessHost::~HeadlessHost() {
+  if (periodic_id_ != 0) StopPeriodic(periodic_id_);
+}
+
+void HeadlessHost::AddEvent(uint32_t at, const HostEvent& event) {
+  Scheduled s{at, event_order_++, event};
+  // Stable insert: same-time events keep the order they were added in.
+  auto pos = std::upper_bound(events_.begin(), events_.end(), s,
+                              [](const Scheduled& a, const Scheduled& b) {
+                                return a.at < b.at;
+                              });
+  events_.insert(pos, s);
+}
+
+void HeadlessHost::AddKeyPress(uint32_t at, int key, int ch, uint32_t hold) {
+  HostEvent down;
+  down.type = HostEventType::kKeyDown;
+  down.key = key;
+  AddEvent(at, down);
+  if (ch != 0) {
+    HostEvent typed;
+    typed.type = HostEventType::kChar;
+    typed.ch = ch;
+    AddEvent(at, typed);
+  }
+  HostEvent up;
+  up.type = HostEventType::kKeyUp;
+  up.key = key;
+  AddEvent(at + hold, up);
+}
+
+bool HeadlessHost::OpenWindow(const std::string& title) {
+  title_ = title;
+  window_open_ = true;
+  return true;
+}
+
+void HeadlessHost::CloseWindow() { window_open_ = false; }
+
+bool HeadlessHost::PollEvent(HostEvent* event) {
+  if (on_pump_) on_pump_();
+  if (events_.empty() || events_.front().at > Ticks()) return false;
+  *event = events_.front().event;
+  events_.pop_front();
+  if (event->type == HostEventType::kDisplayLost) display_available_ = false;
+  if (event->type == HostEventType::kDisplayBack) display_available_ = true;
+  return true;
+}
+
+uint32_t HeadlessHost::Ticks() {
+  if (clock_ == Clock::kVirtual) return now_;
+  return static_cast<uint32_t>((SteadyNs() - real_start_ns_) / 1000000);
+}
+
+uint32_t HeadlessHost::UtcMillisOfDay() {
+  return static_cast<uint32_t>((uint64_t{start_of_day_} + Ticks()) % kMsPerDay);
+}
+
+void HeadlessHost::Sleep(uint32_t ms) {
+  if (clock_ == Clock::kReal) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return;
+  }
+  for (uint32_t i = 0; i < ms; ++i) {
+    ++now_;
+    if (periodic_ != nullptr && periodic_id_ != 0) periodic_(periodic_id_);
+    if (time_limit_ != 0 && now_ > time_limit_) {
+      std::fprintf(stderr, "headless host: virtual time limit of %u ms passed\n",
+                   time_limit_);
+      std::abort();
+    }
+  }
+}
+
+void HeadlessHost::Present(const uint16_t* pixels, int pitch) {
+  ++frames_presented_;
+  last_frame_.resize(kScreenW * kScreenH);
+  const auto* row = reinterpret_cast<const uint8_t*>(pixels);
+  for (int y = 0; y < kScreenH; ++y, row += pitch) {
+    std::copy_n(reinterpret_cast<const uint16_t*>(row), kScreenW,
+                last_frame_.begin() + y * kScreenW);
+  }
+  if (keep_frames_) frames_.push_back({Ticks(), last_frame_});
+}
+
+uint32_t HeadlessHost::StartPeriodic(PeriodicCallback callback) {
+  if (periodic_id_ != 0) return 0;
+  periodic_ = callback;
+  periodic_id_ = next_periodic_id_++;
+  if (clock_ == Clock::kReal) {
+    timer_stop_ = false;
+    const uint32_t id = periodic_id_;
+    timer_thread_ = std::thread([this, callback, id] {
+      auto next = std::chrono::steady_clock::now();
+      while (!timer_stop_.load(std::memory_order_acquire)) {
+        next += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next);
+        callback(id);
+      }
+    });
+  }
+  return periodic_id_;
+}
+
+bool HeadlessHost::StopPeriodic(uint32_t id) {
+  if (id == 0 || id != periodic_id_) return false;
+  if (timer_thread_.joinable()) {
+    timer_stop_.store(true, std::memory_order_release);
+    timer_thread_.join();
+  }
+  periodic_id_ = 0;
+  periodic_ = nullptr;
+  return true;
+}
+
+bool HeadlessHost::OpenAudio(AudioCallback callback) {
+  audio_ = callback;
+  return true;
+}
+
+std::vector<float> HeadlessHost::RenderAudio(int count, int rate) {
+  std::vector<float> out(count, 0.0f);
+  if (audio_ != nullptr) audio_(out.data(), count, rate);
+  return out;
+}
+
+void HeadlessHost::RecordSound(const SoundCall& call) {
+  if (!record_sound_) return;
+  SoundCall c = call;
+  c.time = Ticks();
+  std::lock_guard<std::mutex> lock(sound_log_mutex_);
+  sound_log_.push_back(c);
+}
+
+}  // namespace qz

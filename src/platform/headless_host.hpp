@@ -1,0 +1,118 @@
+// A host without a screen, for tests and the companion tool.
+//
+// In virtual time (the default) Sleep(1) advances the clock by 1 ms and runs
+// the periodic callback synchronously, so minutes of play take a fraction of a
+// second and every run with the same script gives the same frames. Real-time
+// mode uses the steady clock and a real timer thread, for the thread soak.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/host.hpp"
+
+namespace qz {
+
+struct KeptFrame {
+  uint32_t time = 0;
+  std::vector<uint16_t> pixels;  // 320 x 240, tightly packed
+};
+
+class HeadlessHost : public Host {
+ public:
+  enum class Clock { kVirtual, kReal };
+
+  explicit HeadlessHost(Clock clock = Clock::kVirtual);
+  ~HeadlessHost() override;
+
+  // --- set-up by tests and the tool ---
+  // UTC milliseconds of the day at virtual time 0.
+  void SetStartTimeOfDay(uint32_t ms) { start_of_day_ = ms; }
+  // Events are delivered in time order once the clock reaches their time.
+  void AddEvent(uint32_t at, const HostEvent& event);
+  // Convenience: a key press as a player makes it (key down, typed
+  // character when `ch` is non-zero, key up `hold` ms later).
+  void AddKeyPress(uint32_t at, int key, int ch = 0, uint32_t hold = 50);
+  // Called at every PollEvent, that is once per PumpMessages.
+  void SetOnPump(std::function<void()> on_pump) { on_pump_ = std::move(on_pump); }
+  // Virtual time after which the run is considered hung and aborted.
+  void SetTimeLimit(uint32_t ms) { time_limit_ = ms; }
+  void SetKeepFrames(bool keep) { keep_frames_ = keep; }
+  void SetRecordSound(bool record) { record_sound_ = record; }
+  void SetExecutablePath(std::string path) { exe_path_ = std::move(path); }
+  void SetDisplayAvailable(bool available) { display_available_ = available; }
+
+  // --- what the run left behind ---
+  const std::vector<KeptFrame>& frames() const { return frames_; }
+  const std::vector<uint16_t>& last_frame() const { return last_frame_; }
+  uint64_t frames_presented() const { return frames_presented_; }
+  const std::vector<SoundCall>& sound_log() const { return sound_log_; }
+  void ClearSoundLog() { sound_log_.clear(); }
+  bool window_open() const { return window_open_; }
+  bool cursor_shown() const { return cursor_shown_; }
+  bool periodic_running() const { return periodic_id_ != 0; }
+  // Pulls mono samples from the audio callback as a device would.
+  std::vector<float> RenderAudio(int count, int rate);
+
+  // --- Host ---
+  bool OpenWindow(const std::string& title) override;
+  void CloseWindow() override;
+  void ShowCursor(bool shown) override { cursor_shown_ = shown; }
+  bool PollEvent(HostEvent* event) override;
+  uint32_t Ticks() override;
+  uint32_t UtcMillisOfDay() override;
+  void Sleep(uint32_t ms) override;
+  void Present(const uint16_t* pixels, int pitch) override;
+  bool DisplayAvailable() override { return display_available_; }
+  uint32_t StartPeriodic(PeriodicCallback callback) override;
+  bool StopPeriodic(uint32_t id) override;
+  bool OpenAudio(AudioCallback callback) override;
+  void CloseAudio() override { audio_ = nullptr; }
+  void RecordSound(const SoundCall& call) override;
+  std::string ExecutablePath() override { return exe_path_; }
+
+  const std::string& window_title() const { return title_; }
+
+ private:
+  struct Scheduled {
+    uint32_t at;
+    uint64_t order;
+    HostEvent event;
+  };
+
+  Clock clock_;
+  uint32_t now_ = 0;  // virtual milliseconds
+  uint32_t start_of_day_ = 0;
+  uint32_t time_limit_ = 0;
+  std::deque<Scheduled> events_;
+  uint64_t event_order_ = 0;
+  std::function<void()> on_pump_;
+  bool keep_frames_ = false;
+  bool record_sound_ = true;
+  std::vector<KeptFrame> frames_;
+  std::vector<uint16_t> last_frame_;
+  uint64_t frames_presented_ = 0;
+  std::mutex sound_log_mutex_;  // handlers log from the timer thread
+  std::vector<SoundCall> sound_log_;
+  bool window_open_ = false;
+  bool cursor_shown_ = true;
+  bool display_available_ = true;
+  std::string title_;
+  std::string exe_path_;
+  AudioCallback audio_ = nullptr;
+
+  PeriodicCallback periodic_ = nullptr;
+  uint32_t periodic_id_ = 0;
+  uint32_t next_periodic_id_ = 1;
+  std::thread timer_thread_;
+  std::atomic<bool> timer_stop_{false};
+  int64_t real_start_ns_ = 0;
+};
+
+}  // namespace qz

@@ -1,0 +1,24 @@
+// One voice per sound copy: unsigned 8-bit mono samples with their own
+// position, loop flag and rate, mixed to the device's rate with clipping.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qz {
+
+inline constexpr int kMixerMinRate = 100;
+
+// The samples of a sound, shared by all its copies; resets their voices.
+void MixerSetSamples(int sound, std::vector<uint8_t> samples, int rate);
+void MixerPlay(int sound, int copy, bool loop);
+// Stopping keeps the position; a later play continues from there.
+void MixerStop(int sound, int copy);
+void MixerRewind(int sound, int copy);
+void MixerSetRate(int sound, int copy, int hz);
+bool MixerVoicePlaying(int sound, int copy);
+// Adds every playing voice into `out` (count mono samples at `device_rate`).
+void MixerRender(float* out, int count, int device_rate);
+void MixerReset();
+
+}  // namespace qz

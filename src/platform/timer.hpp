@@ -1,0 +1,54 @@
+// The tick clock and its 64 software timer slots. One periodic source from
+// the host ticks every millisecond; each enabled slot counts down and calls
+// its handler when its period has elapsed.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace qz {
+
+using TimerHandler = void (*)();
+
+inline constexpr int kSoftTimerSlots = 64;
+
+namespace timer_code {
+inline constexpr int kOk = 0;
+inline constexpr int kNoCaps = 40;
+inline constexpr int kBeginPeriod = 41;
+inline constexpr int kSetEvent = 42;
+inline constexpr int kNotRunning = 43;
+inline constexpr int kKillEvent = 44;
+inline constexpr int kEndPeriod = 45;
+inline constexpr int kBadSlot = 46;
+inline constexpr int kSlotFree = 47;
+inline constexpr int kRunning = 48;
+inline constexpr int kBadRate = 52;
+}  // namespace timer_code
+
+// Field order as the timer contract gives it. The in-use and enabled flags
+// publish the other fields (release on write, acquire on read).
+struct SoftTimer {
+  std::atomic<uint8_t> in_use{0};
+  std::atomic<uint8_t> enabled{0};
+  std::atomic<int32_t> period{0};
+  std::atomic<int32_t> countdown{0};
+  std::atomic<uint8_t> busy{0};
+  std::atomic<TimerHandler> handler{nullptr};
+};
+
+int StartTickClock(int32_t rate);
+int StopTickClock();
+int SetSoftTimer(int32_t slot, int32_t period, TimerHandler handler);
+int EnableSoftTimer(int32_t slot, bool on);
+int FreeSoftTimer(int32_t slot);
+
+bool TickClockRunning();
+// Milliseconds per tick of the running clock (integer part of 1000 / rate).
+int32_t TickPeriodMs();
+// The slot table, 1-based; exposed for inspection by tests.
+const SoftTimer& SoftTimerSlot(int32_t slot);
+// The handler the host calls once per tick with its source's id.
+void TickHandler(uint32_t id);
+
+}  // namespace qz

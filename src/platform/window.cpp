@@ -1,0 +1,103 @@
+#include "platform/window.hpp"
+
+#include <algorithm>
+
+#include "platform/host.hpp"
+
+namespace qz {
+
+InputState input;
+
+namespace {
+
+CloseHandler g_close_handler = nullptr;
+
+void Enqueue(int32_t entry) {
+  if (input.count < kKeyQueueSize) input.queue[input.count++] = entry;
+}
+
+void Handle(const HostEvent& e) {
+  switch (e.type) {
+    case HostEventType::kKeyDown: {
+      const int key = e.key & 0xFF;
+      if (key == vk::kShift) input.shift_down = 1;
+      Enqueue(key);
+      input.key_down[key] = 1;
+      break;
+    }
+    case HostEventType::kKeyUp: {
+      const int key = e.key & 0xFF;
+      if (key == vk::kShift) input.shift_down = 0;
+      input.key_down[key] = 0;
+      break;
+    }
+    case HostEventType::kChar:
+      Enqueue(e.ch + kCharEntry);
+      break;
+    case HostEventType::kMouseMove:
+      input.mouse_x = e.x & 0xFFFF;
+      input.mouse_y = e.y & 0xFFFF;
+      input.left_button = e.left;
+      input.right_button = e.right;
+      input.shift_down = e.shift ? 1 : 0;
+      break;
+    case HostEventType::kMouseButton:
+      input.left_button = e.left;
+      input.right_button = e.right;
+      break;
+    case HostEventType::kClose:
+      if (!input.close_requested) {
+        input.close_requested = true;
+        if (g_close_handler != nullptr) g_close_handler();
+      }
+      break;
+    case HostEventType::kDisplayLost:
+    case HostEventType::kDisplayBack:
+      // The display module asks the host directly; nothing to keep here.
+      break;
+  }
+}
+
+}  // namespace
+
+int OpenGraphicsWindow(const std::string& title, int32_t /*flags*/) {
+  input = InputState{};
+  return TheHost().OpenWindow(title) ? 0 : 2;
+}
+
+int CloseGraphicsWindow() {
+  TheHost().CloseWindow();
+  return 0;
+}
+
+void HideMouseCursor() { TheHost().ShowCursor(false); }
+void ShowMouseCursor() { TheHost().ShowCursor(true); }
+
+void SetCloseHandler(CloseHandler handler) { g_close_handler = handler; }
+
+void PumpMessages() {
+  Host& host = TheHost();
+  host.Sleep(1);
+  HostEvent e;
+  if (host.PollEvent(&e)) Handle(e);
+}
+
+bool KeyAvailable() { return input.count > 0; }
+
+int32_t ReadKey() {
+  while (input.count == 0) PumpMessages();
+  const int32_t first = input.queue[0];
+  --input.count;
+  std::copy(input.queue + 1, input.queue + 1 + input.count, input.queue);
+  return first;
+}
+
+void FlushKeys() {
+  while (KeyAvailable()) {
+    ReadKey();
+    PumpMessages();
+  }
+  input.count = 0;
+}
+
+}  // namespace qz

@@ -1,0 +1,69 @@
+// The window's input side: the key queue, the held-key table, Shift and the
+// mouse, filled from host events one event per PumpMessages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qz {
+
+inline constexpr int kKeyQueueSize = 256;
+// Character entries are the character code plus this.
+inline constexpr int kCharEntry = 1024;
+
+namespace vk {
+inline constexpr int kBack = 0x08;
+inline constexpr int kTab = 0x09;
+inline constexpr int kReturn = 0x0D;
+inline constexpr int kShift = 0x10;
+inline constexpr int kControl = 0x11;
+inline constexpr int kMenu = 0x12;  // Alt
+inline constexpr int kPause = 0x13;
+inline constexpr int kEscape = 0x1B;
+inline constexpr int kSpace = 0x20;
+inline constexpr int kLeft = 0x25;
+inline constexpr int kUp = 0x26;
+inline constexpr int kRight = 0x27;
+inline constexpr int kDown = 0x28;
+inline constexpr int kF1 = 0x70;
+inline constexpr int kF11 = 0x7A;
+inline constexpr int kF12 = 0x7B;
+}  // namespace vk
+
+struct InputState {
+  int32_t queue[kKeyQueueSize] = {};
+  int32_t count = 0;
+  uint8_t key_down[256] = {};
+  uint8_t shift_down = 0;
+  int32_t mouse_x = 0;
+  int32_t mouse_y = 0;
+  bool left_button = false;
+  bool right_button = false;
+  bool close_requested = false;
+};
+
+// Main thread only, like the window it belongs to.
+extern InputState input;
+
+int OpenGraphicsWindow(const std::string& title, int32_t flags);
+int CloseGraphicsWindow();
+void HideMouseCursor();
+void ShowMouseCursor();
+
+void PumpMessages();
+bool KeyAvailable();
+int32_t ReadKey();
+void FlushKeys();
+inline bool KeyDown(int key) { return input.key_down[key & 0xFF] != 0; }
+inline bool ShiftDown() { return input.shift_down != 0; }
+inline int32_t MouseX() { return input.mouse_x; }
+inline int32_t MouseY() { return input.mouse_y; }
+inline bool LeftButtonDown() { return input.left_button; }
+inline bool RightButtonDown() { return input.right_button; }
+
+// Called once when the window is asked to close; the program installs its
+// orderly shut-down here. Without one, the request is only remembered.
+using CloseHandler = void (*)();
+void SetCloseHandler(CloseHandler handler);
+
+}  // namespace qz

@@ -1,0 +1,33 @@
+// The resource pack built into the program, and byte streams read from it
+// or from whole files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz {
+
+struct ByteStream {
+  uint32_t position = 0;
+  std::vector<uint8_t> bytes;
+  bool failed = false;  // a read past the end was refused
+};
+
+// Number of entries, and the name / unpacked size of entry i (1-based).
+int PackEntryCount();
+std::string PackEntryName(int index);
+// Size of the entry of that name (any case, trailing blanks ignored); -1 when none.
+int64_t PackEntrySize(std::string_view name);
+// Opens and unpacks an entry; false when the name is not in the pack.
+bool OpenPackEntry(std::string_view name, ByteStream* stream);
+// Reads a whole disk file; false when it cannot be read.
+bool ReadFileStream(const std::string& path, ByteStream* stream);
+// Copies `count` bytes on; a read past the end copies nothing, returns false
+// and is remembered in `failed`.
+bool StreamRead(ByteStream& stream, void* out, uint32_t count);
+bool StreamSkip(ByteStream& stream, uint32_t count);
+void FreeStream(ByteStream& stream);
+
+}  // namespace qz
