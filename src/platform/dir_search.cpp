@@ -1,0 +1,84 @@
+#include "platform/dir_search.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qz {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Match(const char* n, const char* p) {
+  for (; *p != '\0'; ++p, ++n) {
+    if (*p == '*') {
+      while (p[1] == '*') ++p;
+      for (const char* rest = n;; ++rest) {
+        if (Match(rest, p + 1)) return true;
+        if (*rest == '\0') return false;
+      }
+    }
+    if (*n == '\0') return false;
+    if (*p != '?' && Lower(*p) != Lower(*n)) return false;
+  }
+  return *n == '\0';
+}
+
+int NextMatch(SearchRec& rec) {
+  while (!rec.pending.empty()) {
+    SearchRec next = std::move(rec.pending.back());
+    rec.pending.pop_back();
+    if ((next.attributes & rec.exclude) != 0) continue;
+    rec.name = std::move(next.name);
+    rec.size = next.size;
+    rec.attributes = next.attributes;
+    return 0;
+  }
+  return kNoMoreFiles;
+}
+
+}  // namespace
+
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+  // "*.*" is everything, as on the platform the game grew up on.
+  if (pattern == "*.*") return true;
+  return Match(name.c_str(), pattern.c_str());
+}
+
+int FindFirst(const std::string& pattern, int attributes, SearchRec& rec) {
+  namespace fs = std::filesystem;
+  rec = SearchRec{};
+  rec.exclude = ~attributes & (attr::kHidden | attr::kSystem | attr::kVolume | attr::kDirectory);
+  const auto slash = pattern.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+  const std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? "." : folder, ec);
+  if (ec) return 3;  // path not found
+  std::vector<SearchRec> found;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (!MatchesPattern(name, mask)) continue;
+    SearchRec m;
+    m.name = name;
+    std::error_code ec2;
+    const bool dir = it->is_directory(ec2);
+    m.attributes = dir ? attr::kDirectory : attr::kArchive;
+    if (!name.empty() && name[0] == '.') m.attributes |= attr::kHidden;
+    if (!dir) m.size = static_cast<int64_t>(it->file_size(ec2));
+    found.push_back(std::move(m));
+  }
+  // Served from the back, so keep them in reverse name order.
+  std::sort(found.begin(), found.end(),
+            [](const SearchRec& a, const SearchRec& b) { return a.name > b.name; });
+  rec.pending = std::move(found);
+  const int result = NextMatch(rec);
+  if (result != 0) FindClose(rec);
+  return result;
+}
+
+int FindNext(SearchRec& rec) { return NextMatch(rec); }
+
+void FindClose(SearchRec& rec) { rec.pending.clear(); }
+
+}  // namespace qz

@@ -1,0 +1,111 @@
+#include "resources/listings.hpp"
+
+#include <utility>
+
+#include "platform/dir_search.hpp"
+#include "platform/files.hpp"
+#include "resources/pack.hpp"
+#include "resources/text.hpp"
+
+namespace qz {
+
+FileList episode_list{128, {}};
+FileList cave_file_list{512, {}};
+FileList map_list{256, {}};
+FileList tileset_list{512, {}};
+int selected_episode = 1;
+int selected_tileset = 1;
+
+namespace {
+
+bool Shown(char c) {
+  return c == ' ' || c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
+// Files of the program folder matching `pattern`, at most `room` of them.
+void AddFiles(FileList& list, const std::string& pattern, size_t room) {
+  SearchRec rec;
+  if (FindFirst(ProgramDirectory() + pattern, attr::kArchive, rec) != 0) return;
+  do {
+    if ((rec.attributes & attr::kDirectory) != 0) continue;
+    if (list.entries.size() >= room) break;
+    list.entries.push_back({DisplayName(rec.name, true), rec.name, 0});
+  } while (FindNext(rec) == 0);
+  FindClose(rec);
+}
+
+}  // namespace
+
+std::string DisplayName(const std::string& name, bool is_file) {
+  std::string base = name;
+  if (is_file) base = base.size() > 4 ? base.substr(0, base.size() - 4) : std::string();
+  std::string shown = (UpperText(base) + "        ").substr(0, 8);
+  for (char& c : shown)
+    if (!Shown(c)) c = '@';
+  return shown;
+}
+
+void SortList(FileList& list, bool with_flags) {
+  auto& e = list.entries;
+  const int n = static_cast<int>(e.size());
+  for (int i = 0; i + 1 < n; ++i) {
+    for (int j = i; j < n; ++j) {
+      const bool swap =
+          with_flags ? (e[i].internal == 0 && e[j].internal == 1) ||
+                           (e[i].internal == e[j].internal &&
+                            e[i].display_name > e[j].display_name)
+                     : e[i].display_name > e[j].display_name;
+      if (swap) std::swap(e[i], e[j]);
+    }
+  }
+}
+
+void BuildEpisodeLists() {
+  // The built-in episodes always keep their places, however many files the
+  // folder holds: the start-up plays the first of them.
+  std::vector<ListEntry> internal;
+  for (int i = 1; i <= PackEntryCount(); ++i) {
+    const std::string name = PackEntryName(i);
+    const std::string upper = UpperText(name);
+    if (upper.size() >= 4 && upper.substr(upper.size() - 4) == ".EPI")
+      internal.push_back({DisplayName(name, true), "*" + name, 1});
+  }
+  episode_list.entries.clear();
+  const size_t room = episode_list.capacity > internal.size()
+                          ? episode_list.capacity - internal.size()
+                          : 0;
+  AddFiles(episode_list, "*.EPI", room);
+  for (auto& entry : internal) {
+    if (episode_list.entries.size() < episode_list.capacity)
+      episode_list.entries.push_back(std::move(entry));
+  }
+  cave_file_list.entries.clear();
+  AddFiles(cave_file_list, "*.LEV", cave_file_list.capacity);
+  SortList(episode_list, true);
+  SortList(cave_file_list, false);
+}
+
+void BuildMapList() {
+  map_list.entries.clear();
+  AddFiles(map_list, "*.MAP", map_list.capacity);
+  SortList(map_list, false);
+}
+
+void BuildTilesetList() {
+  tileset_list.entries.clear();
+  SearchRec rec;
+  if (FindFirst(ProgramDirectory() + "*.*", attr::kDirectory, rec) == 0) {
+    do {
+      if ((rec.attributes & attr::kDirectory) == 0) continue;
+      if (rec.name == "." || rec.name == "..") continue;
+      // One place is kept for the built-in set.
+      if (tileset_list.entries.size() + 1 >= tileset_list.capacity) break;
+      tileset_list.entries.push_back({DisplayName(rec.name, false), rec.name, 0});
+    } while (FindNext(rec) == 0);
+    FindClose(rec);
+  }
+  tileset_list.entries.push_back({"DEFAULT ", "*", 1});
+  SortList(tileset_list, true);
+}
+
+}  // namespace qz
