@@ -8,6 +8,25 @@
 #include "platform/window.hpp"
 
 namespace qz {
+
+ScanWatch scan_watch;
+
+void SetCell(int x, int y, TileCode t, uint8_t state, bool mark_moved) {
+  if (!InPlanes(x, y)) return;
+  const int i = CellIndex(x, y);
+  grid.tiles[i] = t;
+  grid.state[i] = state;
+  if (mark_moved) grid.moved[i] = 1;
+}
+
+void PlayRockSound() { PlaySound(snd::kRock); }
+
+void PlayDiamondSound() {
+  // The draw happens even when a diamond sound already started this scan.
+  const int sound = static_cast<int>(RandomBelow(3)) + snd::kDiamond1;
+  PlaySound(sound, snd::kDiamond1, snd::kDiamond3);
+}
+
 namespace {
 
 // Cells are cleared at random, so the same cell may be picked twice; the
@@ -73,9 +92,7 @@ void VisitCell(int x, int y, ScanCounters& c) {
   }
 }
 
-}  // namespace
-
-void CaveScan() {
+void RunScan() {
   const uint8_t state = session.game_state;
   if (state == kUncovering) {
     Uncover();
@@ -109,6 +126,14 @@ void CaveScan() {
   if (counters.hero_count == 0 && session.game_state == kPlaying)
     session.game_state = kDead;
   session.direction_held = session.direction != 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void CaveScan() {
+  ++scan_watch.scans;
+  RunScan();
+  if (scan_watch.after_scan != nullptr) scan_watch.after_scan();
 }
 
 }  // namespace qz
