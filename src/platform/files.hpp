@@ -1,6 +1,7 @@
 // The program's folder and whole-file access for the game's loose files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,5 +13,32 @@ namespace qz {
 std::string ProgramDirectory();
 // For tests and the tool: use this folder instead (must end with "/").
 void SetProgramDirectory(std::string folder);
+
+// File names are matched without regard to case (A..Z against a..z only), as
+// players coming from other systems expect: an existing "high.scr" serves for
+// "High.scr". The exact spelling wins when several exist; otherwise the
+// first in byte order. "" when the folder holds no such file.
+std::string FindFileNoCase(const std::string& folder, const std::string& name);
+// `folder` + the spelling of `name` found there, or + `name` itself when
+// there is none yet (the name a new file gets). `folder` ends with "/" or is
+// empty.
+std::string ResolveFileNoCase(const std::string& folder,
+                              const std::string& name);
+
+// Every save goes through this: the bytes go to a hidden temporary file in
+// the target's folder, are flushed to the disk, and only then renamed over
+// the target. False when any step failed; the previous file is then whole
+// and no temporary file is left behind. A new file gets the usual
+// permissions (0666 less the umask); a replaced one keeps its own.
+bool WriteFileAtomic(const std::string& path, const uint8_t* data, size_t size);
+inline bool WriteFileAtomic(const std::string& path,
+                            const std::vector<uint8_t>& bytes) {
+  return WriteFileAtomic(path, bytes.data(), bytes.size());
+}
+
+// For tests: make the next atomic writes fail at one step, as a full disk or
+// a vanished folder would. kNone restores normal writing.
+enum class AtomicWriteStep { kNone, kCreate, kWrite, kSync, kRename };
+void FailAtomicWritesAt(AtomicWriteStep step);
 
 }  // namespace qz

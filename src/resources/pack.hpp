@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "resources/pack_format.hpp"
+
 namespace qz {
 
 struct ByteStream {
@@ -18,7 +20,8 @@ struct ByteStream {
 // Number of entries, and the name / unpacked size of entry i (1-based).
 int PackEntryCount();
 std::string PackEntryName(int index);
-// Size of the entry of that name (any case, trailing blanks ignored); -1 when none.
+// Size of the entry of that name (any case, trailing blanks ignored); -1 when
+// none.
 int64_t PackEntrySize(std::string_view name);
 // Opens and unpacks an entry; false when the name is not in the pack.
 bool OpenPackEntry(std::string_view name, ByteStream* stream);
@@ -29,5 +32,8 @@ bool ReadFileStream(const std::string& path, ByteStream* stream);
 bool StreamRead(ByteStream& stream, void* out, uint32_t count);
 bool StreamSkip(ByteStream& stream, uint32_t count);
 void FreeStream(ByteStream& stream);
+
+// The pack the program carries.
+PackView BuiltInPack();
 
 }  // namespace qz

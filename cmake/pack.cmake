@@ -1,0 +1,35 @@
+# The resource pack: packbuild turns assets/ into a C++ source at build time,
+# compiled as quarvel_pack and linked into the core. packbuild itself needs
+# only the codec, the tile names, the record formats and the text map import,
+# so it builds before anything that embeds the pack.
+set(QZ_CODEC_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/resources/lzhuf.cpp
+  ${CMAKE_SOURCE_DIR}/src/game/tiles.cpp
+  ${CMAKE_SOURCE_DIR}/src/resources/pack_format.cpp
+  ${CMAKE_SOURCE_DIR}/src/resources/cave_format.cpp)
+foreach(optional text_map.cpp lzhuf_tables.cpp)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/src/resources/${optional})
+    list(APPEND QZ_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/src/resources/${optional})
+  endif()
+endforeach()
+add_library(quarvel_codec STATIC ${QZ_CODEC_SOURCES})
+target_include_directories(quarvel_codec PUBLIC ${CMAKE_SOURCE_DIR}/src)
+
+file(GLOB QZ_PACKBUILD_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/tools/packbuild/*.cpp)
+add_executable(packbuild ${QZ_PACKBUILD_SOURCES})
+target_link_libraries(packbuild PRIVATE quarvel_codec)
+target_include_directories(packbuild PRIVATE ${CMAKE_SOURCE_DIR}/tools/packbuild)
+
+file(GLOB_RECURSE QZ_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set(QZ_PACK_SOURCE ${CMAKE_BINARY_DIR}/generated/pack_data.cpp)
+set(QZ_PACK_FILE ${CMAKE_BINARY_DIR}/generated/quarvel.pak)
+add_custom_command(
+  OUTPUT ${QZ_PACK_SOURCE} ${QZ_PACK_FILE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND packbuild ${CMAKE_SOURCE_DIR}/assets ${QZ_PACK_SOURCE} --pack ${QZ_PACK_FILE}
+  DEPENDS packbuild ${QZ_ASSET_FILES}
+  COMMENT "Building the resource pack from assets/"
+  VERBATIM)
+add_library(quarvel_pack STATIC ${QZ_PACK_SOURCE})
+target_link_libraries(quarvel_core PUBLIC quarvel_pack)
