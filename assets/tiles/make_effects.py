@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the tiles that are motion rather than drawing: the diamond's glint,
 both explosions, the bonus-life shimmer, the running magic wall, amoeba and
-slime, the two enemies and the entrance. Writes one .art file per group next
+slime, the square and the entrance. Writes one .art file per group next
 to this script; those files are generated, so change this script instead.
 
 Run: python3 assets/tiles/make_effects.py   (Python 3, standard library only)
@@ -248,7 +248,7 @@ AMOEBA = [(0.0, 0x0C3010), (0.3, 0x185C1C), (0.55, 0x30902C), (0.78, 0x64C840), 
 SLIME = [(0.0, 0x081C2C), (0.3, 0x103C58), (0.55, 0x20688C), (0.78, 0x40A0C0), (1.0, 0x90E0E8)]
 
 
-# --- square and butterfly -------------------------------------------------
+# --- square -------------------------------------------------
 SQ = [0xF8E040, 0xF89820, 0xD04010, 0x701808]
 
 
@@ -265,34 +265,6 @@ def squares():
                     g[y][x] = 0xFCFCE8 if t % 2 == 0 else 0xF8E040
         frames.append(g)
     return ['%02d-square%d' % (41 + i, i + 1) for i in range(4)], frames
-
-
-WING = [0xF060C8, 0xB0309C, 0x601060]
-
-
-def butterflies():
-    frames = []
-    spans = [7.5, 5.5, 3.0, 5.5]  # wings open, closing, shut, opening
-    for t, span in enumerate(spans):
-        g = grid()
-        for y in range(16):
-            for x in range(16):
-                dx = abs(x - 7.5) - 0.5
-                upper = ((dx - span * 0.55) / (span * 0.55)) ** 2 + ((y - 5.0) / 4.5) ** 2
-                lower = ((dx - span * 0.4) / (span * 0.42)) ** 2 + ((y - 11.0) / 3.2) ** 2
-                if dx < 0.5 and 3 <= y <= 13:
-                    g[y][x] = 0x2C2C2C if y > 3 else 0x141414
-                elif upper < 1.0 or lower < 1.0:
-                    edge = min(upper, lower) > 0.62
-                    g[y][x] = WING[2] if edge else WING[0]
-                    if upper < 0.18 or lower < 0.15:
-                        g[y][x] = 0x58D8F8  # the eye spots
-                    elif upper < 0.45 and not edge:
-                        g[y][x] = WING[1]
-        for ax, ay in ((6, 1), (5, 0), (9, 1), (10, 0)):  # feelers
-            g[ay][ax] = 0x8C8C8C
-        frames.append(g)
-    return ['%02d-butterfly%d' % (53 + i, i + 1) for i in range(4)], frames
 
 
 # --- entrance -------------------------------------------------------------
@@ -333,6 +305,5 @@ if __name__ == '__main__':
     write('blobs.art', 'Amoeba and slime; both tile seamlessly with themselves.',
           [(['%02d-aemoba%d' % (45 + i, i + 1) for i in range(4)], jelly(AMOEBA, 1, False)),
            (['%02d-slime%d' % (49 + i, i + 1) for i in range(4)], jelly(SLIME, 3, True))])
-    write('enemies.art', 'The square (turns left) and the butterfly (turns right).',
-          [squares(), butterflies()])
+    write('square.art', 'The square, the enemy that turns left first.', [squares()])
     write('entrance.art', 'The hero appearing at the entrance.', [entrance()])
