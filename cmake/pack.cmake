@@ -6,8 +6,10 @@ set(QZ_CODEC_SOURCES
   ${CMAKE_SOURCE_DIR}/src/resources/lzhuf.cpp
   ${CMAKE_SOURCE_DIR}/src/game/tiles.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/pack_format.cpp
-  ${CMAKE_SOURCE_DIR}/src/resources/cave_format.cpp)
-foreach(optional text_map.cpp lzhuf_tables.cpp)
+  ${CMAKE_SOURCE_DIR}/src/resources/cave_format.cpp
+  ${CMAKE_SOURCE_DIR}/src/resources/text_map.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/file_access.cpp)
+foreach(optional lzhuf_tables.cpp)
   if(EXISTS ${CMAKE_SOURCE_DIR}/src/resources/${optional})
     list(APPEND QZ_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/src/resources/${optional})
   endif()
@@ -33,3 +35,9 @@ add_custom_command(
   VERBATIM)
 add_library(quarvel_pack STATIC ${QZ_PACK_SOURCE})
 target_link_libraries(quarvel_core PUBLIC quarvel_pack)
+
+# The builder's own parts are tested with the rest.
+target_sources(quarvel_tests PRIVATE
+  ${CMAKE_SOURCE_DIR}/tools/packbuild/episodes.cpp
+  ${CMAKE_SOURCE_DIR}/tools/packbuild/stand_ins.cpp)
+target_include_directories(quarvel_tests PRIVATE ${CMAKE_SOURCE_DIR}/tools/packbuild)

@@ -4,10 +4,7 @@
 
 #include "game/tiles.hpp"
 #include "resources/cave_format.hpp"
-#if __has_include("resources/text_map.hpp")
 #include "resources/text_map.hpp"
-#define QZ_HAVE_TEXT_MAP 1
-#endif
 
 namespace qz::packbuild {
 namespace {
@@ -52,11 +49,7 @@ std::optional<std::vector<uint8_t>> BuildEpisodeEntry(
       continue;
     }
     CaveRecord record;
-#ifdef QZ_HAVE_TEXT_MAP
     const std::string status = ImportTextMapFile(map->string(), &record);
-#else
-    const std::string status = "no text map import yet";
-#endif
     if (!status.empty()) {
       *error = map->string() + ": the map does not import (\"" + status + "\")";
       return std::nullopt;

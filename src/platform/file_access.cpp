@@ -1,0 +1,112 @@
+// Name lookup and saving; nothing here depends on the host, so the pack
+// builder can link it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/files.hpp"
+
+namespace qz {
+namespace {
+std::atomic<AtomicWriteStep> g_fail_at{AtomicWriteStep::kNone};
+std::atomic<uint32_t> g_temp_counter{0};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+bool SameNoCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return i == a.size() && b[i] == '\0';
+}
+
+bool Fails(AtomicWriteStep step) { return g_fail_at.load() == step; }
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FindFileNoCase(const std::string& folder, const std::string& name) {
+  if (name.empty()) return {};
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return {};
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!SameNoCase(name, entry->d_name)) continue;
+    if (name == entry->d_name) {
+      found = name;
+      break;
+    }
+    if (found.empty() || found > entry->d_name) found = entry->d_name;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string ResolveFileNoCase(const std::string& folder,
+                              const std::string& name) {
+  const std::string found = FindFileNoCase(folder, name);
+  return folder + (found.empty() ? name : found);
+}
+
+bool WriteFileAtomic(const std::string& path, const uint8_t* data,
+                     size_t size) {
+  const auto slash = path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base =
+      slash == std::string::npos ? path : path.substr(slash + 1);
+  if (base.empty()) return false;
+
+  // Hidden, so no listing of the folder ever shows a half-written save.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
+           std::to_string(g_temp_counter.fetch_add(1));
+    if (Fails(AtomicWriteStep::kCreate)) return false;
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  struct stat old_file;
+  bool ok = true;
+  if (::stat(path.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
+    ok = ::fchmod(fd, old_file.st_mode & 07777) == 0;
+  ok = ok && !Fails(AtomicWriteStep::kWrite) && WriteAll(fd, data, size);
+  ok = ok && !Fails(AtomicWriteStep::kSync) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && !Fails(AtomicWriteStep::kRename) &&
+       ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself lives in the folder; without this a crash soon after
+  // could still bring back the old file.
+  const int dir_fd =
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return true;
+}
+
+void FailAtomicWritesAt(AtomicWriteStep step) { g_fail_at.store(step); }
+
+}  // namespace qz
