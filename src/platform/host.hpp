@@ -74,6 +74,11 @@ class Host {
 
   // Full path of the running program, "" when unknown.
   virtual std::string ExecutablePath() = 0;
+  // A folder of the user's own that the game may write into, ending with
+  // "/" and made on first use; "" when the host has none.
+  virtual std::string UserDataFolder() { return std::string(); }
+  // What made the last OpenWindow fail, in words for the player.
+  virtual std::string LastError() { return std::string(); }
 };
 
 void InstallHost(Host* host);

@@ -1,6 +1,7 @@
 #include "platform/mixer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -41,7 +42,8 @@ void MixerSetSamples(int sound, std::vector<uint8_t> samples, int rate) {
   if (sound < 1 || sound > kSoundCount) return;
   Mixer& m = M();
   std::lock_guard<std::mutex> lock(m.mutex);
-  m.samples[sound] = std::make_shared<const std::vector<uint8_t>>(std::move(samples));
+  m.samples[sound] =
+      std::make_shared<const std::vector<uint8_t>>(std::move(samples));
   for (Voice& v : m.voices[sound]) v = Voice{0, rate, false, false};
 }
 
@@ -82,32 +84,72 @@ bool MixerVoicePlaying(int sound, int copy) {
   return m.voices[sound][copy].playing;
 }
 
-void MixerRender(float* out, int count, int device_rate) {
-  if (device_rate <= 0) return;
+void MixerReleaseSound(int sound) {
+  if (sound < 1 || sound > kSoundCount) return;
   Mixer& m = M();
   std::lock_guard<std::mutex> lock(m.mutex);
-  for (int s = 1; s <= kSoundCount; ++s) {
-    const auto& data = m.samples[s];
-    if (!data || data->empty()) continue;
-    const auto size = static_cast<double>(data->size());
-    for (int c = 1; c <= kMaxCopies; ++c) {
-      Voice& v = m.voices[s][c];
-      if (!v.playing || v.rate <= 0) continue;
-      const double step = static_cast<double>(v.rate) / device_rate;
-      for (int i = 0; i < count; ++i) {
-        if (v.position >= size) {
-          if (v.loop) {
-            v.position -= size;
-          } else {
-            // Played to its end: the next play starts from the beginning.
-            v.playing = false;
-            v.position = 0;
-            break;
-          }
-        }
-        const uint8_t sample = (*data)[static_cast<size_t>(v.position)];
-        out[i] += (static_cast<float>(sample) - 128.0f) / 128.0f * kVoiceGain;
-        v.position += step;
+  m.samples[sound].reset();
+  for (Voice& v : m.voices[sound]) v = Voice{};
+}
+
+double MixerVoicePosition(int sound, int copy) {
+  if (!Valid(sound, copy)) return 0;
+  Mixer& m = M();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  return m.voices[sound][copy].position;
+}
+
+int MixerVoiceRate(int sound, int copy) {
+  if (!Valid(sound, copy)) return 0;
+  Mixer& m = M();
+  std::lock_guard<std::mutex> lock(m.mutex);
+  return m.voices[sound][copy].rate;
+}
+
+namespace {
+
+// One voice's share of a buffer. Returns when the buffer is full or a voice
+// played once has reached its end (which rewinds it for the next play).
+void RenderVoice(Voice& v, const std::vector<uint8_t>& data, float* out,
+                 int count, int device_rate) {
+  const size_t n = data.size();
+  const double size = static_cast<double>(n);
+  const double step = static_cast<double>(v.rate) / device_rate;
+  for (int i = 0; i < count; ++i) {
+    if (v.position >= size) {
+      if (!v.loop) {
+        v.playing = false;
+        v.position = 0;
+        return;
+      }
+      // fmod, not one subtraction: a voice pitched far above the device
+      // rate can step past the whole sound in one sample.
+      v.position = std::fmod(v.position, size);
+    }
+    const auto at = static_cast<size_t>(v.position);
+    const double frac = v.position - static_cast<double>(at);
+    const int s0 = data[at];
+    const int s1 = at + 1 < n ? data[at + 1] : (v.loop ? data[0] : s0);
+    const double sample = s0 + (s1 - s0) * frac;
+    out[i] += static_cast<float>((sample - 128.0) / 128.0) * kVoiceGain;
+    v.position += step;
+  }
+}
+
+}  // namespace
+
+void MixerRender(float* out, int count, int device_rate) {
+  if (device_rate <= 0 || count <= 0) return;
+  Mixer& m = M();
+  {
+    std::lock_guard<std::mutex> lock(m.mutex);
+    for (int s = 1; s <= kSoundCount; ++s) {
+      const auto& data = m.samples[s];
+      if (!data || data->empty()) continue;
+      for (int c = 1; c <= kMaxCopies; ++c) {
+        Voice& v = m.voices[s][c];
+        if (v.playing && v.rate > 0)
+          RenderVoice(v, *data, out, count, device_rate);
       }
     }
   }

@@ -16,8 +16,14 @@ void MixerPlay(int sound, int copy, bool loop);
 void MixerStop(int sound, int copy);
 void MixerRewind(int sound, int copy);
 void MixerSetRate(int sound, int copy, int hz);
+// Drops a sound's samples and silences its voices.
+void MixerReleaseSound(int sound);
 bool MixerVoicePlaying(int sound, int copy);
-// Adds every playing voice into `out` (count mono samples at `device_rate`).
+// The voice's place in its sound, in samples (for inspection).
+double MixerVoicePosition(int sound, int copy);
+int MixerVoiceRate(int sound, int copy);
+// Adds every playing voice into `out` (count mono samples at `device_rate`,
+// each voice resampled linearly), then clips the sum to -1..1.
 void MixerRender(float* out, int count, int device_rate);
 void MixerReset();
 

@@ -1,7 +1,11 @@
 #include "platform/sound.hpp"
 
+#include <string>
+#include <vector>
+
 #include "platform/host.hpp"
 #include "platform/mixer.hpp"
+#include "resources/pack.hpp"
 
 namespace qz {
 
@@ -10,17 +14,17 @@ SoundState sounds;
 namespace {
 
 constexpr std::string_view kSoundTable[kSoundCount] = {
-    "1-06000=1sec-6khz",        "1-06000=2sec-6khz",
-    "1-06000=3sec-6khz",        "1-06000=4sec-6khz",
-    "1-06000=5sec-6khz",        "1-06000=6sec-6khz",
-    "1-06000=7sec-6khz",        "1-06000=8sec-6khz",
-    "1-04000=9sec-4khz",        "1-14000=converter-14khz",
-    "4-11025=crash-11khz",      "8-22050=diamond1-22khz",
-    "8-22050=diamond2-22khz",   "8-11025=diamond3-11khz",
-    "1-22050=eat1-22khz",       "1-22050=eat2-22khz",
-    "4-11025=eatdiamond-11khz", "1-22050=levelinit1-22khz",
-    "1-22050=levelinit2-22khz", "8-11025=rock-11khz",
-    "1-11025=startend-11khz",   "1-04096=water-4khz",
+    "1-06000=1sec-6khz",           "1-06000=2sec-6khz",
+    "1-06000=3sec-6khz",           "1-06000=4sec-6khz",
+    "1-06000=5sec-6khz",           "1-06000=6sec-6khz",
+    "1-06000=7sec-6khz",           "1-06000=8sec-6khz",
+    "1-04000=9sec-4khz",           "1-14000=converter-14khz",
+    "4-11025=crash-11khz",         "8-22050=diamond1-22khz",
+    "8-22050=diamond2-22khz",      "8-11025=diamond3-11khz",
+    "1-22050=eat1-22khz",          "1-22050=eat2-22khz",
+    "4-11025=eatdiamond-11khz",    "1-22050=levelinit1-22khz",
+    "1-22050=levelinit2-22khz",    "8-11025=rock-11khz",
+    "1-11025=startend-11khz",      "1-04096=water-4khz",
     "1-11025=countdownloop-11khz", "1-11025=countdownall-11khz",
     "1-04096=thememusic4khz-8bit",
 };
@@ -35,7 +39,8 @@ int ReadDigits(std::string_view s) {
 }
 
 bool ValidCopy(int sound, int copy) {
-  return sound >= 1 && sound <= kSoundCount && copy >= 1 && copy <= sounds.copies[sound];
+  return sound >= 1 && sound <= kSoundCount && copy >= 1 &&
+         copy <= sounds.copies[sound];
 }
 
 void Record(int sound, int copy, SoundAction action, int frequency = 0) {
@@ -66,9 +71,62 @@ void InitSoundTable() {
     const SoundEntry e = ParseSoundEntry(kSoundTable[s - 1]);
     sounds.copies[s] = e.copies;
     sounds.rate[s] = e.rate;
-    for (int c = 0; c <= kMaxCopies; ++c) sounds.copy_start_tick[s][c] = 0;
+    for (int c = 0; c <= kMaxCopies; ++c) {
+      sounds.copy_start_tick[s][c] = 0;
+      sounds.copy_started[s][c] = 0;
+    }
   }
 }
+
+void LoadSounds() { LoadSounds(&OpenPackEntry); }
+
+void LoadSounds(SoundSource source) {
+  for (int s = 1; s <= kSoundCount; ++s) {
+    const SoundEntry e = ParseSoundEntry(kSoundTable[s - 1]);
+    sounds.copies[s] = e.copies;
+    sounds.rate[s] = e.rate;
+    for (int c = 0; c <= kMaxCopies; ++c) {
+      sounds.copy_start_tick[s][c] = 0;
+      sounds.copy_started[s][c] = 0;
+    }
+    const std::string name = std::string(e.name) + ".snd";
+    ByteStream stream;
+    std::vector<uint8_t> samples;
+    if (source != nullptr && source(name, &stream))
+      samples = std::move(stream.bytes);
+    // Every copy shares the samples and has a voice of its own.
+    const auto size = static_cast<int32_t>(samples.size());
+    MixerSetSamples(s, std::move(samples), e.rate);
+    SetSoundLength(s, size);
+  }
+}
+
+void ReleaseSoundCopies() {
+  for (int s = 1; s <= kSoundCount; ++s) {
+    for (int c = sounds.copies[s]; c >= 1; --c) StopSoundCopy(s, c);
+    sounds.copies[s] = 0;
+    MixerReleaseSound(s);
+  }
+}
+
+namespace {
+bool g_audio_open = false;
+void FillAudio(float* out, int count, int rate) {
+  MixerRender(out, count, rate);
+}
+}  // namespace
+
+void StartSoundDevice() {
+  if (!g_audio_open) g_audio_open = TheHost().OpenAudio(&FillAudio);
+}
+
+void StopSoundDevice() {
+  if (!g_audio_open) return;
+  TheHost().CloseAudio();
+  g_audio_open = false;
+}
+
+bool SoundDeviceOpen() { return g_audio_open; }
 
 void SetSoundLength(int sound, int32_t bytes) {
   const int rate = sounds.rate[sound];
@@ -86,6 +144,7 @@ void PlaySoundCopy(int sound, int copy, int mark_from, int mark_to, bool loop) {
   Record(sound, copy, loop ? SoundAction::kPlayLoop : SoundAction::kPlay);
   sounds.copy_start_tick[sound][copy].store(TheHost().Ticks(),
                                             std::memory_order_relaxed);
+  sounds.copy_started[sound][copy].store(1, std::memory_order_relaxed);
   for (int k = mark_from; k <= mark_to; ++k) {
     if (k >= 1 && k <= kSoundCount) sounds.started_this_scan[k] = 1;
   }
@@ -93,6 +152,8 @@ void PlaySoundCopy(int sound, int copy, int mark_from, int mark_to, bool loop) {
 
 bool SoundCopyBusy(int sound, int copy) {
   if (!ValidCopy(sound, copy)) return false;
+  if (sounds.copy_started[sound][copy].load(std::memory_order_relaxed) == 0)
+    return false;
   // Counted from the start, so a copy stopped early still counts as busy.
   return TheHost().Ticks() <=
          sounds.copy_start_tick[sound][copy].load(std::memory_order_relaxed) +

@@ -8,6 +8,8 @@
 
 namespace qz {
 
+struct ByteStream;
+
 inline constexpr int kSoundCount = 25;
 inline constexpr int kMaxCopies = 8;
 
@@ -46,6 +48,9 @@ struct SoundState {
   int rate[kSoundCount + 1] = {};
   int32_t length_ms[kSoundCount + 1] = {};
   std::atomic<uint32_t> copy_start_tick[kSoundCount + 1][kMaxCopies + 1] = {};
+  // Our clock starts at 0 with the program, so a start tick of 0 cannot
+  // mean "never started" as it could on a clock counting from boot.
+  std::atomic<uint8_t> copy_started[kSoundCount + 1][kMaxCopies + 1] = {};
   std::atomic<uint8_t> started_this_scan[kSoundCount + 1] = {};
 };
 extern SoundState sounds;
@@ -55,6 +60,22 @@ extern SoundState sounds;
 void InitSoundTable();
 void SetSoundLength(int sound, int32_t bytes);
 int32_t SoundLengthMs(int sound);
+
+// Where LoadSounds finds "<name>.snd"; the resource pack unless a test says.
+using SoundSource = bool (*)(std::string_view name, ByteStream* stream);
+// Loads all 25 sounds into the mixer, one voice per copy. A missing entry
+// leaves that sound silent (no samples, length 0) and the rest still load.
+void LoadSounds();
+void LoadSounds(SoundSource source);
+// Stops and lets go of every copy, sound 1 first and within a sound the
+// highest copy first; afterwards no copy plays until LoadSounds again.
+void ReleaseSoundCopies();
+
+// The sound half of StartDevices / StopDevices: the host's audio output
+// running the mixer. Without an output device the game is silent.
+void StartSoundDevice();
+void StopSoundDevice();
+bool SoundDeviceOpen();
 
 void PlaySoundCopy(int sound, int copy, int mark_from, int mark_to, bool loop);
 bool SoundCopyBusy(int sound, int copy);

@@ -1,0 +1,208 @@
+#include "platform/draw.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/font.hpp"
+
+namespace qz {
+namespace {
+
+// Where an image lands after clipping, in image pixels and target pixels.
+struct Span {
+  int32_t start;    // first image pixel drawn
+  int32_t advance;  // image pixels from one row's start to the next
+  int32_t x, y;     // first target pixel
+  int32_t columns, rows;
+};
+
+// The one bounds computation per call: the visible part of a w x h image.
+bool ClipImage(int32_t x, int32_t y, int32_t w, int32_t h, Span* span) {
+  const DrawTarget& t = draw_target;
+  if (x > t.clip_x2 - t.clip_x1 || y > t.clip_y2 - t.clip_y1) return false;
+  if (x <= -w || y <= -h) return false;
+  int64_t right = int64_t{t.clip_x1} + x + w - 1;
+  int64_t bottom = int64_t{t.clip_y1} + y + h - 1;
+  int32_t start = 0;
+  int32_t skip = 0;
+  if (x < 0) {
+    start = -x;
+    skip = -x;
+    x = 0;
+  }
+  if (y < 0) {
+    start += -y * w;
+    y = 0;
+  }
+  x += t.clip_x1;
+  y += t.clip_y1;
+  if (right > t.clip_x2) {
+    skip += static_cast<int32_t>(right - t.clip_x2);
+    right = t.clip_x2;
+  }
+  bottom = std::min<int64_t>(bottom, t.clip_y2);
+  span->start = start;
+  span->columns = static_cast<int32_t>(right - x + 1);
+  span->rows = static_cast<int32_t>(bottom - y + 1);
+  span->advance = span->columns + skip;
+  span->x = x;
+  span->y = y;
+  // An empty clip rectangle shows nothing rather than a negative run.
+  return span->columns > 0 && span->rows > 0;
+}
+
+uint8_t* TargetPixel(int32_t x, int32_t y, int bytes) {
+  const DrawTarget& t = draw_target;
+  return t.pixels + (int64_t{y} * t.width + x) * bytes;
+}
+
+void StorePixel(uint8_t* p, uint32_t colour, int bytes) {
+  switch (bytes) {
+    case 1:
+      *p = static_cast<uint8_t>(colour);
+      break;
+    case 2: {
+      const uint16_t v = static_cast<uint16_t>(colour);
+      std::memcpy(p, &v, 2);
+      break;
+    }
+    case 3:
+      p[0] = static_cast<uint8_t>(colour);
+      p[1] = static_cast<uint8_t>(colour >> 8);
+      p[2] = static_cast<uint8_t>(colour >> 16);
+      break;
+    case 4:
+      std::memcpy(p, &colour, 4);
+      break;
+  }
+}
+
+int DrawableBytes() {
+  const int32_t d = draw_target.depth;
+  return d == 8 || d == 16 || d == 24 || d == 32 ? d / 8 : 0;
+}
+
+}  // namespace
+
+int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
+  if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
+  if (image == nullptr) return draw_code::kNoImage;
+  Span s;
+  if (!ClipImage(x, y, image->width, image->height, &s)) return draw_code::kOk;
+  const int bytes = draw_target.depth / 8;
+  if (bytes <= 0) return draw_code::kOk;
+  const uint8_t* src = image->Pixels() + int64_t{s.start} * bytes;
+  uint8_t* dst = TargetPixel(s.x, s.y, bytes);
+  const size_t row_bytes = size_t(s.columns) * bytes;
+  const int64_t target_row = int64_t{draw_target.width} * bytes;
+  for (int32_t r = 0; r < s.rows; ++r) {
+    std::memcpy(dst, src, row_bytes);
+    src += int64_t{s.advance} * bytes;
+    dst += target_row;
+  }
+  return draw_code::kOk;
+}
+
+int PutImageTransparent(int32_t x, int32_t y, const MemoryImage* image) {
+  if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
+  if (image == nullptr) return draw_code::kNoImage;
+  Span s;
+  if (!ClipImage(x, y, image->width, image->height, &s)) return draw_code::kOk;
+  const int bytes = DrawableBytes();
+  if (bytes == 0) return draw_code::kOk;
+  const int64_t target_row = int64_t{draw_target.width} * bytes;
+  const uint8_t* src = image->Pixels() + int64_t{s.start} * bytes;
+  uint8_t* dst = TargetPixel(s.x, s.y, bytes);
+  if (bytes == 2) {
+    // The screen's depth: the case every frame runs, kept tight.
+    for (int32_t r = 0; r < s.rows; ++r) {
+      const auto* in = reinterpret_cast<const uint16_t*>(src);
+      auto* out = reinterpret_cast<uint16_t*>(dst);
+      for (int32_t c = 0; c < s.columns; ++c)
+        if (in[c] != 0) out[c] = in[c];
+      src += int64_t{s.advance} * 2;
+      dst += target_row;
+    }
+    return draw_code::kOk;
+  }
+  for (int32_t r = 0; r < s.rows; ++r) {
+    for (int32_t c = 0; c < s.columns; ++c) {
+      const uint8_t* in = src + int64_t{c} * bytes;
+      bool zero = true;
+      for (int b = 0; b < bytes; ++b) zero = zero && in[b] == 0;
+      if (!zero) std::memcpy(dst + int64_t{c} * bytes, in, bytes);
+    }
+    src += int64_t{s.advance} * bytes;
+    dst += target_row;
+  }
+  return draw_code::kOk;
+}
+
+int PutMask(int32_t x, int32_t y, const MaskImage* mask, uint32_t colour) {
+  if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
+  if (mask == nullptr) return draw_code::kNoImage;
+  Span s;
+  if (!ClipImage(x, y, mask->width, mask->height, &s)) return draw_code::kOk;
+  const int bytes = DrawableBytes();
+  if (bytes == 0) return draw_code::kOk;
+  const int64_t target_row = int64_t{draw_target.width} * bytes;
+  const uint8_t* src = mask->Pixels() + s.start;
+  uint8_t* dst = TargetPixel(s.x, s.y, bytes);
+  for (int32_t r = 0; r < s.rows; ++r) {
+    if (bytes == 2) {
+      auto* out = reinterpret_cast<uint16_t*>(dst);
+      const auto value = static_cast<uint16_t>(colour);
+      for (int32_t c = 0; c < s.columns; ++c)
+        if (src[c] != 0) out[c] = value;
+    } else {
+      for (int32_t c = 0; c < s.columns; ++c)
+        if (src[c] != 0) StorePixel(dst + int64_t{c} * bytes, colour, bytes);
+    }
+    src += s.advance;
+    dst += target_row;
+  }
+  return draw_code::kOk;
+}
+
+void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+  const DrawTarget& t = draw_target;
+  if (t.pixels == nullptr) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  // Wide sums so a far-off rectangle cannot wrap round into view.
+  int64_t l = int64_t{x1} + t.clip_x1, r = int64_t{x2} + t.clip_x1;
+  int64_t top = int64_t{y1} + t.clip_y1, bottom = int64_t{y2} + t.clip_y1;
+  if (r < t.clip_x1 || bottom < t.clip_y1 || l > t.clip_x2 || top > t.clip_y2)
+    return;
+  l = std::max<int64_t>(l, t.clip_x1);
+  top = std::max<int64_t>(top, t.clip_y1);
+  r = std::min<int64_t>(r, t.clip_x2);
+  bottom = std::min<int64_t>(bottom, t.clip_y2);
+  const int bytes = DrawableBytes();
+  if (bytes == 0) return;
+  for (int64_t y = top; y <= bottom; ++y) {
+    uint8_t* row =
+        TargetPixel(static_cast<int32_t>(l), static_cast<int32_t>(y), bytes);
+    if (bytes == 2) {
+      std::fill_n(reinterpret_cast<uint16_t*>(row), r - l + 1,
+                  static_cast<uint16_t>(colour));
+    } else {
+      for (int64_t x = l; x <= r; ++x)
+        StorePixel(row + (x - l) * bytes, colour, bytes);
+    }
+  }
+}
+
+void DrawBigText(int32_t x, int32_t y, std::string_view text, int32_t rgb) {
+  const uint32_t colour = ColourFromRGB(rgb);
+  // Texts are length-prefixed strings of at most 255 characters.
+  if (text.size() > 255) text = text.substr(0, 255);
+  for (const char ch : text) {
+    const auto c = static_cast<uint8_t>(ch);
+    const MaskImage* glyph = Glyph(c);
+    if (glyph != nullptr) PutMask(x, y, glyph, colour);
+    x += c <= 94 ? 16 : 8;
+  }
+}
+
+}  // namespace qz

@@ -1,0 +1,26 @@
+// The drawing primitives. Every coordinate is relative to the top-left
+// corner of the current target's clip rectangle, and everything is clipped
+// to it. Image primitives answer 0 when done (visible or not), -1 without a
+// target and 23 without an image.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/display.hpp"
+
+namespace qz {
+
+// Copies every pixel, each row as one block.
+int PutImage(int32_t x, int32_t y, const MemoryImage* image);
+// Copies the pixels that are not 0 (every byte of the pixel zero).
+int PutImageTransparent(int32_t x, int32_t y, const MemoryImage* image);
+// Sets `colour` (a pixel value of the target) wherever the mask is not 0.
+int PutMask(int32_t x, int32_t y, const MaskImage* mask, uint32_t colour);
+// Corners inclusive, in either order.
+void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+// Text in the bitmap font; `rgb` is 0x00RRGGBB. Codes up to 94 advance 16
+// pixels, the rest 8, whatever the glyph looks like.
+void DrawBigText(int32_t x, int32_t y, std::string_view text, int32_t rgb);
+
+}  // namespace qz

@@ -1,0 +1,31 @@
+// The bitmap font "font.spp": one MaskImage per character code 1..255.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/display.hpp"
+
+namespace qz {
+
+struct ByteStream;
+
+inline constexpr int kGlyphSlots = 255;
+
+struct GlyphTable {
+  MaskImage* glyph[kGlyphSlots + 1] = {};  // [0] is never used
+};
+extern GlyphTable glyph_table;
+
+// The glyph of a character code; nullptr when the font has none.
+inline const MaskImage* Glyph(uint8_t code) {
+  return code == 0 ? nullptr : glyph_table.glyph[code];
+}
+
+// Reads "font.spp" from the resource pack. False, with the table as it was,
+// when the entry is missing or damaged.
+bool LoadFont();
+// The same from a stream holding the font file's bytes.
+bool LoadFont(ByteStream& stream);
+void FreeFont();
+
+}  // namespace qz

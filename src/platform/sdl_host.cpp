@@ -1,0 +1,584 @@
+#include "platform/sdl_host.hpp"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include "platform/keymap.hpp"
+#include "platform/window.hpp"
+
+namespace qz {
+
+// The key numbers the pure key map uses must be SDL's own.
+static_assert(sdl_key::kReturn == SDLK_RETURN &&
+              sdl_key::kEscape == SDLK_ESCAPE);
+static_assert(sdl_key::kBackspace == SDLK_BACKSPACE &&
+              sdl_key::kTab == SDLK_TAB);
+static_assert(sdl_key::kDelete == SDLK_DELETE &&
+              sdl_key::kCapsLock == SDLK_CAPSLOCK);
+static_assert(sdl_key::kF1 == SDLK_F1 && sdl_key::kF1 + 11 == SDLK_F12);
+static_assert(sdl_key::kPrintScreen == SDLK_PRINTSCREEN &&
+              sdl_key::kPause == SDLK_PAUSE);
+static_assert(sdl_key::kScrollLock == SDLK_SCROLLLOCK &&
+              sdl_key::kInsert == SDLK_INSERT);
+static_assert(sdl_key::kHome == SDLK_HOME && sdl_key::kPageUp == SDLK_PAGEUP);
+static_assert(sdl_key::kEnd == SDLK_END && sdl_key::kPageDown == SDLK_PAGEDOWN);
+static_assert(sdl_key::kRight == SDLK_RIGHT && sdl_key::kLeft == SDLK_LEFT);
+static_assert(sdl_key::kDown == SDLK_DOWN && sdl_key::kUp == SDLK_UP);
+static_assert(sdl_key::kNumLock == SDLK_NUMLOCKCLEAR &&
+              sdl_key::kKpDivide == SDLK_KP_DIVIDE);
+static_assert(sdl_key::kKpMultiply == SDLK_KP_MULTIPLY &&
+              sdl_key::kKpMinus == SDLK_KP_MINUS);
+static_assert(sdl_key::kKpPlus == SDLK_KP_PLUS &&
+              sdl_key::kKpEnter == SDLK_KP_ENTER);
+static_assert(sdl_key::kKp1 == SDLK_KP_1 && sdl_key::kKp1 + 8 == SDLK_KP_9);
+static_assert(sdl_key::kKp0 == SDLK_KP_0 &&
+              sdl_key::kKpPeriod == SDLK_KP_PERIOD);
+static_assert(sdl_key::kApplication == SDLK_APPLICATION);
+static_assert(sdl_key::kLCtrl == SDLK_LCTRL && sdl_key::kRCtrl == SDLK_RCTRL);
+static_assert(sdl_key::kLShift == SDLK_LSHIFT &&
+              sdl_key::kRShift == SDLK_RSHIFT);
+static_assert(sdl_key::kLAlt == SDLK_LALT && sdl_key::kRAlt == SDLK_RALT);
+static_assert(sdl_key::kLGui == SDLK_LGUI && sdl_key::kRGui == SDLK_RGUI);
+
+namespace {
+
+constexpr int kW = 320;
+constexpr int kH = 240;
+// The window Alt+Enter switches to: three times the game's screen.
+constexpr int kWindowScale = 3;
+constexpr int kAudioRate = 48000;
+constexpr int kAudioSamples = 1024;
+constexpr uint32_t kMsPerDay = 24u * 60u * 60u * 1000u;
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+struct SdlHost::State {
+  Clock::time_point start = Clock::now();
+  std::string error;
+
+  // --- window and presenting ---
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  bool texture_565 = true;  // else ARGB8888, converted while uploading
+  std::vector<uint16_t> frame = std::vector<uint16_t>(size_t{kW} * kH, 0);
+  std::vector<uint32_t> wide;  // the converted frame for an ARGB texture
+  bool frame_waiting = false;  // drawn but not yet on the screen
+  bool have_frame = false;
+  Clock::time_point last_present{};
+  Clock::duration refresh{std::chrono::microseconds(16667)};
+  bool smoke_report = std::getenv("QZ_SMOKE_REPORT") != nullptr;
+  bool first_present_done = false;
+
+  // --- what the display can show ---
+  bool fullscreen = true;
+  bool minimized = false;
+  bool hidden = false;
+  bool focused = true;  // until told otherwise: a window manager may never say
+  bool available = true;
+
+  // --- input ---
+  std::deque<HostEvent> pending;
+  bool left = false;
+  bool right = false;
+
+  // --- periodic timer ---
+  std::thread timer;
+  std::atomic<bool> timer_stop{false};
+  uint32_t timer_id = 0;
+  uint32_t next_timer_id = 1;
+
+  // --- audio ---
+  SDL_AudioDeviceID audio = 0;
+  AudioCallback audio_callback = nullptr;
+  int audio_rate = 0;
+
+  std::string data_folder;
+  bool data_folder_known = false;
+
+  void Fail(const char* what) {
+    error = std::string(what) + " (" + SDL_GetError() + ")";
+  }
+
+  void ChooseRefresh() {
+    SDL_DisplayMode mode;
+    const int index = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    int hz = 60;
+    if (SDL_GetCurrentDisplayMode(std::max(index, 0), &mode) == 0 &&
+        mode.refresh_rate > 0)
+      hz = mode.refresh_rate;
+    refresh =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) /
+        hz;
+  }
+
+  void ShowFrame() {
+    if (texture_565) {
+      SDL_UpdateTexture(texture, nullptr, frame.data(), kW * 2);
+    } else {
+      wide.resize(frame.size());
+      for (size_t i = 0; i < frame.size(); ++i) {
+        const uint32_t p = frame[i];
+        const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+        wide[i] = 0xFF000000u | ((r << 3 | r >> 2) << 16) |
+                  ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+      }
+      SDL_UpdateTexture(texture, nullptr, wide.data(), kW * 4);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    last_present = Clock::now();
+    frame_waiting = false;
+    if (smoke_report && !first_present_done) {
+      int w = 0, h = 0;
+      SDL_GetRendererOutputSize(renderer, &w, &h);
+      float sx = 1, sy = 1;
+      SDL_RenderGetScale(renderer, &sx, &sy);
+      std::fprintf(
+          stderr,
+          "quarvel-zint: first frame presented (output %dx%d, scale %g)\n", w,
+          h, static_cast<double>(sx));
+    }
+    first_present_done = true;
+  }
+
+  // A frame that comes less than one refresh after the last waits; the
+  // pump shows it once its time has come, so the last frame always shows.
+  void PresentIfDue() {
+    if (!frame_waiting || renderer == nullptr || !available) return;
+    if (Clock::now() - last_present < refresh) return;
+    ShowFrame();
+  }
+
+  void UpdateAvailability() {
+    const bool now = !minimized && !hidden && (focused || !fullscreen);
+    if (now == available) return;
+    available = now;
+    HostEvent e;
+    e.type = now ? HostEventType::kDisplayBack : HostEventType::kDisplayLost;
+    pending.push_back(e);
+    if (now && have_frame) frame_waiting = true;
+  }
+
+  void ToggleFullscreen() {
+    if (window == nullptr) return;
+    if (fullscreen) {
+      SDL_SetWindowFullscreen(window, 0);
+      SDL_SetWindowSize(window, kW * kWindowScale, kH * kWindowScale);
+      SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED,
+                            SDL_WINDOWPOS_CENTERED);
+    } else {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    fullscreen = !fullscreen;
+    UpdateAvailability();
+    if (have_frame) frame_waiting = true;
+  }
+
+  void KeyDown(const SDL_KeyboardEvent& k) {
+    const int key = VirtualKeyFromSdl(k.keysym.sym);
+    if (key == 0) return;
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    if (key == vk::kReturn && alt) {
+      // The chord belongs to the window; the game never sees its Enter.
+      if (k.repeat == 0) ToggleFullscreen();
+      return;
+    }
+    HostEvent e;
+    e.type = HostEventType::kKeyDown;
+    e.key = key;
+    e.repeat = k.repeat != 0;
+    pending.push_back(e);
+    // As the original platform's translation did: these keys also type
+    // their control character. With Alt held it was a system key instead.
+    const int control = ControlCharacterFor(key);
+    if (control != 0 && !alt) {
+      HostEvent c;
+      c.type = HostEventType::kChar;
+      c.ch = control;
+      pending.push_back(c);
+    }
+  }
+
+  void KeyUp(const SDL_KeyboardEvent& k) {
+    const int key = VirtualKeyFromSdl(k.keysym.sym);
+    if (key == 0) return;
+    HostEvent e;
+    e.type = HostEventType::kKeyUp;
+    e.key = key;
+    pending.push_back(e);
+  }
+
+  void Text(const char* text) {
+    // Left Alt with a letter was a system key, which typed nothing; AltGr
+    // (right Alt) is how many layouts type their characters, so it passes.
+    if ((SDL_GetModState() & KMOD_LALT) != 0) return;
+    const char* p = text;
+    while (*p != '\0') {
+      const uint32_t cp = NextCodePoint(&p);
+      if (cp >= 256) continue;  // the font and the queue know one byte only
+      HostEvent e;
+      e.type = HostEventType::kChar;
+      e.ch = static_cast<int>(cp);
+      pending.push_back(e);
+    }
+  }
+
+  HostEvent Motion(const SDL_MouseMotionEvent& m) const {
+    HostEvent e;
+    e.type = HostEventType::kMouseMove;
+    // The renderer's logical size already maps to the 320x240 screen;
+    // the letterbox bars map outside it, so hold the pointer at the edge.
+    e.x = std::clamp(m.x, 0, kW - 1);
+    e.y = std::clamp(m.y, 0, kH - 1);
+    e.left = (m.state & SDL_BUTTON_LMASK) != 0;
+    e.right = (m.state & SDL_BUTTON_RMASK) != 0;
+    e.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    return e;
+  }
+
+  void Button(const SDL_MouseButtonEvent& b) {
+    const bool down = b.state == SDL_PRESSED;
+    if (b.button == SDL_BUTTON_LEFT) {
+      left = down;
+    } else if (b.button == SDL_BUTTON_RIGHT) {
+      right = down;
+    } else {
+      return;
+    }
+    HostEvent e;
+    e.type = HostEventType::kMouseButton;
+    e.left = left;
+    e.right = right;
+    pending.push_back(e);
+  }
+
+  void Window(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_CLOSE: {
+        HostEvent e;
+        e.type = HostEventType::kClose;
+        pending.push_back(e);
+        return;
+      }
+      case SDL_WINDOWEVENT_MINIMIZED:
+        minimized = true;
+        break;
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_RESTORED:
+        minimized = false;
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+        hidden = true;
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+        hidden = false;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused = false;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused = true;
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (have_frame) frame_waiting = true;
+        ChooseRefresh();
+        break;
+      default:
+        break;
+    }
+    UpdateAvailability();
+  }
+
+  // Turns one SDL event into the game's events (none, one or a few).
+  void Translate(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: {  // also what SIGINT and SIGTERM become
+        HostEvent q;
+        q.type = HostEventType::kClose;
+        pending.push_back(q);
+        break;
+      }
+      case SDL_KEYDOWN:
+        KeyDown(e.key);
+        break;
+      case SDL_KEYUP:
+        KeyUp(e.key);
+        break;
+      case SDL_TEXTINPUT:
+        Text(e.text.text);
+        break;
+      case SDL_MOUSEMOTION: {
+        HostEvent m = Motion(e.motion);
+        // A run of moves counts as its last one: one pump, one position.
+        SDL_Event next;
+        while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT,
+                              SDL_LASTEVENT) == 1 &&
+               next.type == SDL_MOUSEMOTION &&
+               SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_MOUSEMOTION,
+                              SDL_MOUSEMOTION) == 1)
+          m = Motion(next.motion);
+        pending.push_back(m);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        Button(e.button);
+        break;
+      case SDL_WINDOWEVENT:
+        Window(e.window);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void DestroyWindow() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    texture = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+  }
+};
+
+namespace {
+
+void AudioThunk(void* user, Uint8* stream, int len) {
+  auto* s = static_cast<SdlHost::State*>(user);
+  auto* out = reinterpret_cast<float*>(stream);
+  const int count = len / static_cast<int>(sizeof(float));
+  std::fill_n(out, count, 0.0f);
+  if (s->audio_callback != nullptr)
+    s->audio_callback(out, count, s->audio_rate);
+}
+
+}  // namespace
+
+SdlHost::SdlHost() : s_(std::make_unique<State>()) {}
+
+SdlHost::~SdlHost() {
+  if (s_->timer_id != 0) StopPeriodic(s_->timer_id);
+  CloseAudio();
+  CloseWindow();
+  SDL_Quit();
+}
+
+bool SdlHost::OpenWindow(const std::string& title) {
+  State& s = *s_;
+  if (s.window != nullptr) return true;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    s.Fail("no display: SDL could not start its video");
+    return false;
+  }
+  s.window = SDL_CreateWindow(
+      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      kW * kWindowScale, kH * kWindowScale,
+      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (s.window == nullptr) {
+    s.Fail("no display: the window could not be made");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
+  // Never wait for the vertical blank: a present must not hold the loop.
+  s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+  if (s.renderer == nullptr)
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.renderer == nullptr) {
+    s.Fail("no display: no renderer for the window");
+    CloseWindow();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(s.renderer, kW, kH);
+  SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
+  s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565,
+                                SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  s.texture_565 = s.texture != nullptr;
+  if (s.texture == nullptr)
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  if (s.texture == nullptr) {
+    s.Fail("no display: no texture for the screen");
+    CloseWindow();
+    return false;
+  }
+  s.fullscreen = true;
+  s.minimized = s.hidden = false;
+  s.focused = true;
+  s.available = true;
+  s.ChooseRefresh();
+  SDL_StartTextInput();
+  // Black at once, before the first frame is drawn (not the frame the
+  // smoke report waits for).
+  s.first_present_done = true;
+  s.ShowFrame();
+  s.first_present_done = false;
+  return true;
+}
+
+void SdlHost::CloseWindow() {
+  State& s = *s_;
+  if (s.window == nullptr) return;
+  SDL_StopTextInput();
+  s.DestroyWindow();
+  s.pending.clear();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlHost::ShowCursor(bool shown) {
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool SdlHost::PollEvent(HostEvent* event) {
+  State& s = *s_;
+  if (s.window == nullptr) return false;
+  s.PresentIfDue();
+  SDL_Event e;
+  while (s.pending.empty() && SDL_PollEvent(&e) == 1) s.Translate(e);
+  if (s.pending.empty()) return false;
+  *event = s.pending.front();
+  s.pending.pop_front();
+  return true;
+}
+
+uint32_t SdlHost::Ticks() {
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() -
+                                                            s_->start)
+          .count());
+}
+
+uint32_t SdlHost::UtcMillisOfDay() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  return static_cast<uint32_t>(ms % kMsPerDay);
+}
+
+void SdlHost::Sleep(uint32_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SdlHost::Present(const uint16_t* pixels, int pitch) {
+  State& s = *s_;
+  const auto* row = reinterpret_cast<const uint8_t*>(pixels);
+  for (int y = 0; y < kH; ++y, row += pitch)
+    std::memcpy(s.frame.data() + size_t(y) * kW, row, kW * 2);
+  s.have_frame = true;
+  s.frame_waiting = true;
+  s.PresentIfDue();
+}
+
+bool SdlHost::DisplayAvailable() {
+  return s_->window != nullptr && s_->available;
+}
+
+uint32_t SdlHost::StartPeriodic(PeriodicCallback callback) {
+  State& s = *s_;
+  if (s.timer_id != 0 || callback == nullptr) return 0;
+  const uint32_t id = s.next_timer_id++;
+  s.timer_stop = false;
+  // A thread of our own on the steady clock: SDL's timers round to whole
+  // milliseconds from the end of each call and drift; this keeps every
+  // tick on its millisecond and catches up after a short stall.
+  s.timer = std::thread([&s, callback, id] {
+    auto next = Clock::now();
+    while (!s.timer_stop.load(std::memory_order_acquire)) {
+      next += std::chrono::milliseconds(1);
+      std::this_thread::sleep_until(next);
+      const auto now = Clock::now();
+      // After a long stall (a suspended machine) start afresh rather than
+      // firing a flood of ticks.
+      if (now - next > std::chrono::milliseconds(100)) next = now;
+      callback(id);
+    }
+  });
+  s.timer_id = id;
+  return id;
+}
+
+bool SdlHost::StopPeriodic(uint32_t id) {
+  State& s = *s_;
+  if (id == 0 || id != s.timer_id) return false;
+  s.timer_stop.store(true, std::memory_order_release);
+  if (s.timer.joinable()) s.timer.join();
+  s.timer_id = 0;
+  return true;
+}
+
+bool SdlHost::OpenAudio(AudioCallback callback) {
+  State& s = *s_;
+  if (s.audio != 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = kAudioRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kAudioSamples;
+  want.callback = &AudioThunk;
+  want.userdata = &s;
+  SDL_AudioSpec have;
+  s.audio_callback = callback;
+  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (s.audio == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.audio_callback = nullptr;
+    return false;
+  }
+  s.audio_rate = have.freq;
+  SDL_PauseAudioDevice(s.audio, 0);
+  return true;
+}
+
+void SdlHost::CloseAudio() {
+  State& s = *s_;
+  if (s.audio == 0) return;
+  SDL_CloseAudioDevice(s.audio);
+  s.audio = 0;
+  s.audio_callback = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string SdlHost::ExecutablePath() {
+  std::vector<char> buf(4096);
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  return n > 0 ? std::string(buf.data(), static_cast<size_t>(n))
+               : std::string();
+}
+
+std::string SdlHost::UserDataFolder() {
+  State& s = *s_;
+  if (!s.data_folder_known) {
+    // Made on first use, e.g. ~/.local/share/quarvel-zint/.
+    if (char* path = SDL_GetPrefPath("", "quarvel-zint")) {
+      s.data_folder = path;
+      SDL_free(path);
+    }
+    s.data_folder_known = true;
+  }
+  return s.data_folder;
+}
+
+std::string SdlHost::LastError() { return s_->error; }
+
+}  // namespace qz

@@ -1,0 +1,96 @@
+#include "program.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/random.hpp"
+#include "game/session.hpp"
+#include "platform/display.hpp"
+#include "platform/font.hpp"
+#include "platform/host.hpp"
+#include "platform/sound.hpp"
+#include "platform/timer.hpp"
+#include "platform/window.hpp"
+#include "resources/cave_files.hpp"
+
+namespace qz {
+namespace {
+
+constexpr char kTitle[] = "Quarvel Zint";
+constexpr int kTickRate = 512;  // 1000 / 512 gives the 1 ms tick
+constexpr char kFirstEpisode[] = "*QUARVEL1.EPI";
+
+bool g_window_open = false;
+
+// The start-up loading the game needs before its first screen.
+void LoadResources() {
+  LoadSounds();
+  if (!LoadFont())
+    std::fprintf(stderr, "quarvel-zint: the font could not be read\n");
+  // Without the built-in episode the default one in memory stays.
+  LoadEpisode(kFirstEpisode);
+}
+
+void RunGame() {
+  session.score = 0;
+  session.cave_number = 1;
+  PlayCaves(1, false);
+}
+
+// Whatever is still held when the process ends another way than through
+// the shut-down goes here too; on the usual path everything is gone already.
+void ReleasePass() {
+  ReleaseSoundCopies();
+  StopSoundDevice();
+  StopDevices();
+}
+
+void CloseRequested() {
+  ShutDownProgram();
+  std::fflush(nullptr);
+  std::exit(0);
+}
+
+}  // namespace
+
+void ShutDownProgram() {
+  StopTickClock();
+  ReleaseSoundCopies();
+  StopDevices();
+  SetPauseTarget(nullptr);
+  if (g_window_open) {
+    ShowMouseCursor();
+    CloseGraphicsWindow();
+    g_window_open = false;
+  }
+  ReleasePass();
+}
+
+int RunProgram(Host& host) {
+  InstallHost(&host);
+  RandomizeSeed();
+  if (OpenGraphicsWindow(kTitle, 0) != 0) {
+    const std::string why = host.LastError();
+    std::fprintf(stderr,
+                 "quarvel-zint: the game window could not be opened%s%s\n",
+                 why.empty() ? "" : ": ", why.c_str());
+    return 1;
+  }
+  g_window_open = true;
+  SetCloseHandler(&CloseRequested);
+  HideMouseCursor();
+  if (!StartDevices()) {
+    std::fprintf(stderr, "quarvel-zint: the display could not be started\n");
+    ShutDownProgram();
+    return 1;
+  }
+  SetPauseTarget(&session.game_state);
+  LoadResources();
+  StartTickClock(kTickRate);
+  RunGame();
+  ShutDownProgram();
+  SetCloseHandler(nullptr);
+  return 0;
+}
+
+}  // namespace qz
