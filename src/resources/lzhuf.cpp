@@ -1,0 +1,512 @@
+// LZHUF as published in 1988 (LZSS with binary match trees, an adaptive
+// Huffman code for literals and lengths, a fixed prefix code for the upper
+// bits of match positions), run from memory to memory.
+//
+// Every stream the game has ever written must keep unpacking, and packing the
+// same bytes must keep giving the same stream, so the model below follows the
+// published one step for step: the tree update, the rebuild, the match-tree
+// tie rule and the order of insertions all shape the bits.
+
+#include "resources/lzhuf.hpp"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace qz {
+namespace {
+
+constexpr int kRingSize = 4096;  // N
+constexpr int kLookAhead = 60;   // F, the longest match
+constexpr int kThreshold = 2;    // matches this short go out as literals
+constexpr int kNil = kRingSize;  // no node in a match tree
+constexpr int kSymbols = 256 - kThreshold + kLookAhead;  // 314
+constexpr int kTreeSize = 2 * kSymbols - 1;              // 627
+constexpr int kRoot = kTreeSize - 1;                     // 626
+constexpr int kRebuildAt = 0x8000;
+
+// The upper six bits of a match position go out as a prefix code: value 0
+// has 3 bits, the next 3 values 4 bits, then 8 of 5, 12 of 6, 24 of 7 and
+// 16 of 8, codes handed out in increasing order. `code` is left-aligned in a
+// byte; the decoder reads a whole byte and looks up which value it starts
+// with and how long that value's code is.
+struct PositionCode {
+  std::array<uint8_t, 64> length{};
+  std::array<uint8_t, 64> code{};
+  std::array<uint8_t, 256> upper{};
+  std::array<uint8_t, 256> byte_length{};
+};
+
+constexpr PositionCode MakePositionCode() {
+  constexpr int kCountOfLength[9] = {0, 0, 0, 1, 3, 8, 12, 24, 16};
+  PositionCode table;
+  int value = 0;
+  int next_code = 0;  // as an 8-bit left-aligned prefix
+  for (int bits = 3; bits <= 8; ++bits) {
+    for (int k = 0; k < kCountOfLength[bits]; ++k, ++value) {
+      table.length[value] = static_cast<uint8_t>(bits);
+      table.code[value] = static_cast<uint8_t>(next_code);
+      int span = 1 << (8 - bits);
+      for (int b = next_code; b < next_code + span; ++b) {
+        table.upper[b] = static_cast<uint8_t>(value);
+        table.byte_length[b] = static_cast<uint8_t>(bits);
+      }
+      next_code += span;
+    }
+  }
+  return table;
+}
+
+constexpr PositionCode kPositionCode = MakePositionCode();
+// The published tables, at their seams.
+static_assert(kPositionCode.code[0] == 0x00 && kPositionCode.code[1] == 0x20);
+static_assert(kPositionCode.code[4] == 0x50 && kPositionCode.code[12] == 0x90);
+static_assert(kPositionCode.code[24] == 0xC0 && kPositionCode.code[48] == 0xF0);
+static_assert(kPositionCode.code[63] == 0xFF &&
+              kPositionCode.upper[0xFF] == 63);
+static_assert(kPositionCode.upper[0x1F] == 0 &&
+              kPositionCode.byte_length[0x1F] == 3);
+static_assert(kPositionCode.upper[0x20] == 1 &&
+              kPositionCode.byte_length[0xEF] == 7);
+
+// The adaptive Huffman tree. Nodes are kept in ascending frequency order
+// (the sibling property); son[] holds the first of a node's two children
+// (the second is son+1) or, for a leaf, kTreeSize + symbol. prnt[] maps a
+// node to its parent and, from kTreeSize on, a symbol to its leaf.
+struct HuffmanModel {
+  std::array<uint16_t, kTreeSize + 1> freq;  // freq[kTreeSize]: sentinel
+  std::array<uint16_t, kTreeSize + kSymbols> prnt;
+  std::array<uint16_t, kTreeSize> son;
+};
+
+void StartHuff(HuffmanModel& m) {
+  for (int i = 0; i < kSymbols; ++i) {
+    m.freq[i] = 1;
+    m.son[i] = static_cast<uint16_t>(i + kTreeSize);
+    m.prnt[i + kTreeSize] = static_cast<uint16_t>(i);
+  }
+  for (int i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
+    m.freq[j] = static_cast<uint16_t>(m.freq[i] + m.freq[i + 1]);
+    m.son[j] = static_cast<uint16_t>(i);
+    m.prnt[i] = m.prnt[i + 1] = static_cast<uint16_t>(j);
+  }
+  m.freq[kTreeSize] = 0xFFFF;
+  m.prnt[kRoot] = 0;
+}
+
+// Halves every leaf and builds the inner nodes afresh. Entries are moved
+// whole: ports that moved half of them (a byte count written for 16-bit
+// entries) wrote streams nobody else could read.
+void Reconst(HuffmanModel& m) {
+  int j = 0;
+  for (int i = 0; i < kTreeSize; ++i) {
+    if (m.son[i] >= kTreeSize) {
+      m.freq[j] = static_cast<uint16_t>((m.freq[i] + 1) / 2);
+      m.son[j] = m.son[i];
+      ++j;
+    }
+  }
+  for (int i = 0, j = kSymbols; j < kTreeSize; i += 2, ++j) {
+    unsigned f = m.freq[i] + m.freq[i + 1];
+    int k = j - 1;
+    while (f < m.freq[k]) --k;
+    ++k;
+    size_t moved = static_cast<size_t>(j - k);
+    std::memmove(&m.freq[k + 1], &m.freq[k], moved * sizeof(m.freq[0]));
+    m.freq[k] = static_cast<uint16_t>(f);
+    std::memmove(&m.son[k + 1], &m.son[k], moved * sizeof(m.son[0]));
+    m.son[k] = static_cast<uint16_t>(i);
+  }
+  for (int i = 0; i < kTreeSize; ++i) {
+    int k = m.son[i];
+    m.prnt[k] = static_cast<uint16_t>(i);
+    if (k < kTreeSize) m.prnt[k + 1] = static_cast<uint16_t>(i);
+  }
+}
+
+// Counts one more `symbol`, swapping nodes up so the order holds.
+void Update(HuffmanModel& m, int symbol) {
+  if (m.freq[kRoot] >= kRebuildAt) Reconst(m);
+  int c = m.prnt[symbol + kTreeSize];
+  do {
+    unsigned k = ++m.freq[c];
+    int l = c + 1;
+    if (k > m.freq[l]) {
+      while (k > m.freq[++l]) {
+      }
+      --l;
+      m.freq[c] = m.freq[l];
+      m.freq[l] = static_cast<uint16_t>(k);
+
+      int i = m.son[c];
+      m.prnt[i] = static_cast<uint16_t>(l);
+      if (i < kTreeSize) m.prnt[i + 1] = static_cast<uint16_t>(l);
+
+      int j = m.son[l];
+      m.son[l] = static_cast<uint16_t>(i);
+      m.prnt[j] = static_cast<uint16_t>(c);
+      if (j < kTreeSize) m.prnt[j + 1] = static_cast<uint16_t>(c);
+      m.son[c] = static_cast<uint16_t>(j);
+
+      c = l;
+    }
+    c = m.prnt[c];
+  } while (c != 0);
+}
+
+// Codes are gathered MSB first; a wide accumulator lets a code of any length
+// the tree can produce go out in one call.
+struct BitWriter {
+  std::vector<uint8_t>* out;
+  uint64_t pending = 0;
+  int pending_bits = 0;
+
+  // `code` holds `length` (at most 32) bits, right-aligned.
+  void Put(int length, uint32_t code) {
+    pending = (pending << length) | code;
+    pending_bits += length;
+    while (pending_bits >= 8) {
+      pending_bits -= 8;
+      out->push_back(static_cast<uint8_t>(pending >> pending_bits));
+    }
+  }
+  // The last byte carries the pending bits at its top, zeros below.
+  void Flush() {
+    if (pending_bits > 0) {
+      out->push_back(static_cast<uint8_t>(pending << (8 - pending_bits)));
+      pending_bits = 0;
+    }
+  }
+};
+
+// Bits past the end of the packed bytes read as zeros; the source is never
+// read beyond `size`.
+struct BitReader {
+  const uint8_t* data;
+  size_t size;
+  size_t position = 0;
+  uint64_t buffer = 0;  // left-aligned
+  int bits = 0;
+
+  void Refill() {
+    while (bits <= 56) {
+      uint64_t byte = position < size ? data[position++] : 0;
+      buffer |= byte << (56 - bits);
+      bits += 8;
+    }
+  }
+  int Bit() {
+    if (bits == 0) Refill();
+    int bit = static_cast<int>(buffer >> 63);
+    buffer <<= 1;
+    --bits;
+    return bit;
+  }
+  int Byte() {
+    if (bits < 8) Refill();
+    int byte = static_cast<int>(buffer >> 56);
+    buffer <<= 8;
+    bits -= 8;
+    return byte;
+  }
+};
+
+// Everything one pack call works on. It is value-initialised, so the ring
+// bytes the blanks and the source do not cover (the tail of a short source
+// and the mirror before it is first written) start as zeros, as the
+// published program's static buffer did on its first run; comparisons that
+// reach them only ever shape matches that get clipped to the source's end,
+// but they decide ties, so they must be the same on every run.
+struct Encoder {
+  HuffmanModel model;
+  std::array<uint8_t, kRingSize + kLookAhead - 1> ring;
+  std::array<uint16_t, kRingSize + 1> lson;
+  std::array<uint16_t, kRingSize + 257> rson;  // N+1..N+256: the roots
+  std::array<uint16_t, kRingSize + 1> dad;
+  int match_position;
+  int match_length;
+  BitWriter writer;
+};
+
+void InitTrees(Encoder& e) {
+  for (int i = kRingSize + 1; i <= kRingSize + 256; ++i) e.rson[i] = kNil;
+  for (int i = 0; i < kRingSize; ++i) e.dad[i] = kNil;
+}
+
+// Inserts the string at `r` into the tree of its first byte and leaves the
+// longest earlier match (nearest on a tie) in match_length/match_position.
+void InsertNode(Encoder& e, int r) {
+  const uint8_t* key = &e.ring[r];
+  int p = kRingSize + 1 + key[0];
+  int cmp = 1;
+  e.rson[r] = e.lson[r] = kNil;
+  e.match_length = 0;
+  for (;;) {
+    if (cmp >= 0) {
+      if (e.rson[p] != kNil) {
+        p = e.rson[p];
+      } else {
+        e.rson[p] = r;
+        e.dad[r] = p;
+        return;
+      }
+    } else {
+      if (e.lson[p] != kNil) {
+        p = e.lson[p];
+      } else {
+        e.lson[p] = r;
+        e.dad[r] = p;
+        return;
+      }
+    }
+    const uint8_t* other = &e.ring[p];
+    int i = 1;
+    cmp = 0;
+    for (; i < kLookAhead; ++i) {
+      cmp = key[i] - other[i];
+      if (cmp != 0) break;
+    }
+    if (i > kThreshold) {
+      int position = ((r - p) & (kRingSize - 1)) - 1;
+      if (i > e.match_length) {
+        e.match_position = position;
+        e.match_length = i;
+        if (i >= kLookAhead) break;
+      } else if (i == e.match_length && position < e.match_position) {
+        e.match_position = position;
+      }
+    }
+  }
+  // A full-length match: the new string takes the old one's place.
+  e.dad[r] = e.dad[p];
+  e.lson[r] = e.lson[p];
+  e.rson[r] = e.rson[p];
+  e.dad[e.lson[p]] = r;
+  e.dad[e.rson[p]] = r;
+  if (e.rson[e.dad[p]] == p) {
+    e.rson[e.dad[p]] = r;
+  } else {
+    e.lson[e.dad[p]] = r;
+  }
+  e.dad[p] = kNil;
+}
+
+void DeleteNode(Encoder& e, int p) {
+  if (e.dad[p] == kNil) return;
+  int q;
+  if (e.rson[p] == kNil) {
+    q = e.lson[p];
+  } else if (e.lson[p] == kNil) {
+    q = e.rson[p];
+  } else {
+    q = e.lson[p];
+    if (e.rson[q] != kNil) {
+      do {
+        q = e.rson[q];
+      } while (e.rson[q] != kNil);
+      e.rson[e.dad[q]] = e.lson[q];
+      e.dad[e.lson[q]] = e.dad[q];
+      e.lson[q] = e.lson[p];
+      e.dad[e.lson[p]] = q;
+    }
+    e.rson[q] = e.rson[p];
+    e.dad[e.rson[p]] = q;
+  }
+  e.dad[q] = e.dad[p];
+  if (e.rson[e.dad[p]] == p) {
+    e.rson[e.dad[p]] = q;
+  } else {
+    e.lson[e.dad[p]] = q;
+  }
+  e.dad[p] = kNil;
+}
+
+// The published encoder kept codes in 16 bits and lost the first bits of a
+// longer one; the tree can grow deeper than that on skewed data, so the code
+// is gathered in 32 bits (deeper than 24 would need a root frequency beyond
+// the rebuild limit).
+void EncodeChar(Encoder& e, int symbol) {
+  uint32_t code = 0;
+  int length = 0;
+  int node = e.model.prnt[symbol + kTreeSize];
+  do {
+    code |= static_cast<uint32_t>(node & 1) << length;
+    ++length;
+    node = e.model.prnt[node];
+  } while (node != kRoot);
+  e.writer.Put(length, code);
+  Update(e.model, symbol);
+}
+
+void EncodePosition(Encoder& e, int position) {
+  int upper = position >> 6;
+  int length = kPositionCode.length[upper];
+  e.writer.Put(length, kPositionCode.code[upper] >> (8 - length));
+  e.writer.Put(6, position & 0x3F);
+}
+
+void Encode(Encoder& e, const uint8_t* data, size_t size) {
+  StartHuff(e.model);
+  InitTrees(e);
+  size_t next = 0;
+  int s = 0;
+  int r = kRingSize - kLookAhead;
+  std::memset(e.ring.data(), ' ', r);
+  int len = 0;
+  while (len < kLookAhead && next < size) e.ring[r + len++] = data[next++];
+  for (int i = 1; i <= kLookAhead; ++i) InsertNode(e, r - i);
+  InsertNode(e, r);
+  do {
+    if (e.match_length > len) e.match_length = len;
+    if (e.match_length <= kThreshold) {
+      e.match_length = 1;
+      EncodeChar(e, e.ring[r]);
+    } else {
+      EncodeChar(e, 255 - kThreshold + e.match_length);
+      EncodePosition(e, e.match_position);
+    }
+    int last_match_length = e.match_length;
+    int i = 0;
+    for (; i < last_match_length && next < size; ++i) {
+      uint8_t c = data[next++];
+      DeleteNode(e, s);
+      e.ring[s] = c;
+      if (s < kLookAhead - 1) e.ring[s + kRingSize] = c;
+      s = (s + 1) & (kRingSize - 1);
+      r = (r + 1) & (kRingSize - 1);
+      InsertNode(e, r);
+    }
+    while (i++ < last_match_length) {
+      DeleteNode(e, s);
+      s = (s + 1) & (kRingSize - 1);
+      r = (r + 1) & (kRingSize - 1);
+      if (--len) InsertNode(e, r);
+    }
+  } while (len > 0);
+  e.writer.Flush();
+}
+
+struct Decoder {
+  HuffmanModel model;
+  std::array<uint8_t, kRingSize> ring;
+};
+
+int DecodeChar(HuffmanModel& model, BitReader& in) {
+  int c = model.son[kRoot];
+  while (c < kTreeSize) {
+    c += in.Bit();
+    c = model.son[c];
+  }
+  c -= kTreeSize;
+  Update(model, c);
+  return c;
+}
+
+int DecodePosition(BitReader& in) {
+  int i = in.Byte();
+  int upper = kPositionCode.upper[i] << 6;
+  int extra = kPositionCode.byte_length[i] - 2;
+  while (extra-- > 0) i = (i << 1) + in.Bit();
+  return upper | (i & 0x3F);
+}
+
+// `count` bytes are known to fit `out`; a damaged stream's last match is cut
+// at the announced size rather than run past it.
+void Decode(Decoder& d, BitReader& in, uint8_t* out, uint32_t count) {
+  StartHuff(d.model);
+  std::memset(d.ring.data(), ' ', kRingSize - kLookAhead);
+  int r = kRingSize - kLookAhead;
+  uint32_t produced = 0;
+  while (produced < count) {
+    int c = DecodeChar(d.model, in);
+    if (c < 256) {
+      out[produced++] = static_cast<uint8_t>(c);
+      d.ring[r] = static_cast<uint8_t>(c);
+      r = (r + 1) & (kRingSize - 1);
+    } else {
+      int from = (r - DecodePosition(in) - 1) & (kRingSize - 1);
+      int length = c - 255 + kThreshold;
+      for (int k = 0; k < length && produced < count; ++k) {
+        uint8_t byte = d.ring[(from + k) & (kRingSize - 1)];
+        out[produced++] = byte;
+        d.ring[r] = byte;
+        r = (r + 1) & (kRingSize - 1);
+      }
+    }
+  }
+}
+
+struct PackBufferSelection {
+  const uint8_t* source = nullptr;
+  uint8_t* destination = nullptr;
+  size_t destination_capacity = 0;
+};
+
+// Per thread, so a tool or test packing on another thread cannot swap the
+// buffers under the game's main thread.
+thread_local PackBufferSelection pack_buffers;
+
+}  // namespace
+
+std::vector<uint8_t> PackBytes(const uint8_t* data, size_t size) {
+  if (size > std::numeric_limits<uint32_t>::max()) return {};
+  std::vector<uint8_t> out;
+  out.reserve(4 + size + size / 8 + 16);
+  for (int k = 0; k < 4; ++k)
+    out.push_back(static_cast<uint8_t>(size >> (8 * k)));
+  if (size == 0) return out;
+  auto encoder = std::make_unique<Encoder>();
+  encoder->writer.out = &out;
+  Encode(*encoder, data, size);
+  return out;
+}
+
+uint32_t PackedSize(const uint8_t* stream, size_t size) {
+  if (size < 4) return 0;
+  return static_cast<uint32_t>(stream[0]) |
+         static_cast<uint32_t>(stream[1]) << 8 |
+         static_cast<uint32_t>(stream[2]) << 16 |
+         static_cast<uint32_t>(stream[3]) << 24;
+}
+
+int32_t UnpackBytes(const uint8_t* stream, size_t size, uint8_t* out,
+                    size_t capacity) {
+  uint32_t count = PackedSize(stream, size);
+  if (count == 0 || count > capacity ||
+      count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) {
+    return 0;
+  }
+  auto decoder = std::make_unique<Decoder>();
+  BitReader in{stream + 4, size - 4};
+  Decode(*decoder, in, out, count);
+  return static_cast<int32_t>(count);
+}
+
+void SetPackBuffers(const void* source, void* destination,
+                    size_t destination_capacity) {
+  pack_buffers.source = static_cast<const uint8_t*>(source);
+  pack_buffers.destination = static_cast<uint8_t*>(destination);
+  pack_buffers.destination_capacity = destination_capacity;
+}
+
+int32_t PackMemory(int32_t length) {
+  if (length < 0 || (length > 0 && pack_buffers.source == nullptr)) return 0;
+  std::vector<uint8_t> stream = PackBytes(pack_buffers.source, length);
+  if (stream.size() > pack_buffers.destination_capacity ||
+      stream.size() >
+          static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    return 0;
+  }
+  std::memcpy(pack_buffers.destination, stream.data(), stream.size());
+  return static_cast<int32_t>(stream.size());
+}
+
+int32_t UnpackMemory(int32_t packed_length) {
+  if (packed_length < 0 || pack_buffers.source == nullptr) return 0;
+  return UnpackBytes(pack_buffers.source, static_cast<size_t>(packed_length),
+                     pack_buffers.destination,
+                     pack_buffers.destination_capacity);
+}
+
+}  // namespace qz
