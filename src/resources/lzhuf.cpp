@@ -3,9 +3,10 @@
 // bits of match positions), run from memory to memory.
 //
 // Every stream the game has ever written must keep unpacking, and packing the
-// same bytes must keep giving the same stream, so the model below follows the
-// published one step for step: the tree update, the rebuild, the match-tree
-// tie rule and the order of insertions all shape the bits.
+// same bytes must keep giving the same stream, so this follows the published
+// program step for step: the match-tree tie rule, the order of insertions and
+// the draining at the end of the source all shape the bits (the Huffman model
+// is in lzhuf_model.cpp).
 
 #include "resources/lzhuf.hpp"
 
@@ -14,146 +15,21 @@
 #include <limits>
 #include <memory>
 
+#include "resources/lzhuf_model.hpp"
+
 namespace qz {
 namespace {
 
-constexpr int kRingSize = 4096;  // N
-constexpr int kLookAhead = 60;   // F, the longest match
-constexpr int kThreshold = 2;    // matches this short go out as literals
-constexpr int kNil = kRingSize;  // no node in a match tree
-constexpr int kSymbols = 256 - kThreshold + kLookAhead;  // 314
-constexpr int kTreeSize = 2 * kSymbols - 1;              // 627
-constexpr int kRoot = kTreeSize - 1;                     // 626
-constexpr int kRebuildAt = 0x8000;
-
-// The upper six bits of a match position go out as a prefix code: value 0
-// has 3 bits, the next 3 values 4 bits, then 8 of 5, 12 of 6, 24 of 7 and
-// 16 of 8, codes handed out in increasing order. `code` is left-aligned in a
-// byte; the decoder reads a whole byte and looks up which value it starts
-// with and how long that value's code is.
-struct PositionCode {
-  std::array<uint8_t, 64> length{};
-  std::array<uint8_t, 64> code{};
-  std::array<uint8_t, 256> upper{};
-  std::array<uint8_t, 256> byte_length{};
-};
-
-constexpr PositionCode MakePositionCode() {
-  constexpr int kCountOfLength[9] = {0, 0, 0, 1, 3, 8, 12, 24, 16};
-  PositionCode table;
-  int value = 0;
-  int next_code = 0;  // as an 8-bit left-aligned prefix
-  for (int bits = 3; bits <= 8; ++bits) {
-    for (int k = 0; k < kCountOfLength[bits]; ++k, ++value) {
-      table.length[value] = static_cast<uint8_t>(bits);
-      table.code[value] = static_cast<uint8_t>(next_code);
-      int span = 1 << (8 - bits);
-      for (int b = next_code; b < next_code + span; ++b) {
-        table.upper[b] = static_cast<uint8_t>(value);
-        table.byte_length[b] = static_cast<uint8_t>(bits);
-      }
-      next_code += span;
-    }
-  }
-  return table;
-}
-
-constexpr PositionCode kPositionCode = MakePositionCode();
-// The published tables, at their seams.
-static_assert(kPositionCode.code[0] == 0x00 && kPositionCode.code[1] == 0x20);
-static_assert(kPositionCode.code[4] == 0x50 && kPositionCode.code[12] == 0x90);
-static_assert(kPositionCode.code[24] == 0xC0 && kPositionCode.code[48] == 0xF0);
-static_assert(kPositionCode.code[63] == 0xFF &&
-              kPositionCode.upper[0xFF] == 63);
-static_assert(kPositionCode.upper[0x1F] == 0 &&
-              kPositionCode.byte_length[0x1F] == 3);
-static_assert(kPositionCode.upper[0x20] == 1 &&
-              kPositionCode.byte_length[0xEF] == 7);
-
-// The adaptive Huffman tree. Nodes are kept in ascending frequency order
-// (the sibling property); son[] holds the first of a node's two children
-// (the second is son+1) or, for a leaf, kTreeSize + symbol. prnt[] maps a
-// node to its parent and, from kTreeSize on, a symbol to its leaf.
-struct HuffmanModel {
-  std::array<uint16_t, kTreeSize + 1> freq;  // freq[kTreeSize]: sentinel
-  std::array<uint16_t, kTreeSize + kSymbols> prnt;
-  std::array<uint16_t, kTreeSize> son;
-};
-
-void StartHuff(HuffmanModel& m) {
-  for (int i = 0; i < kSymbols; ++i) {
-    m.freq[i] = 1;
-    m.son[i] = static_cast<uint16_t>(i + kTreeSize);
-    m.prnt[i + kTreeSize] = static_cast<uint16_t>(i);
-  }
-  for (int i = 0, j = kSymbols; j <= kRoot; i += 2, ++j) {
-    m.freq[j] = static_cast<uint16_t>(m.freq[i] + m.freq[i + 1]);
-    m.son[j] = static_cast<uint16_t>(i);
-    m.prnt[i] = m.prnt[i + 1] = static_cast<uint16_t>(j);
-  }
-  m.freq[kTreeSize] = 0xFFFF;
-  m.prnt[kRoot] = 0;
-}
-
-// Halves every leaf and builds the inner nodes afresh. Entries are moved
-// whole: ports that moved half of them (a byte count written for 16-bit
-// entries) wrote streams nobody else could read.
-void Reconst(HuffmanModel& m) {
-  int j = 0;
-  for (int i = 0; i < kTreeSize; ++i) {
-    if (m.son[i] >= kTreeSize) {
-      m.freq[j] = static_cast<uint16_t>((m.freq[i] + 1) / 2);
-      m.son[j] = m.son[i];
-      ++j;
-    }
-  }
-  for (int i = 0, j = kSymbols; j < kTreeSize; i += 2, ++j) {
-    unsigned f = m.freq[i] + m.freq[i + 1];
-    int k = j - 1;
-    while (f < m.freq[k]) --k;
-    ++k;
-    size_t moved = static_cast<size_t>(j - k);
-    std::memmove(&m.freq[k + 1], &m.freq[k], moved * sizeof(m.freq[0]));
-    m.freq[k] = static_cast<uint16_t>(f);
-    std::memmove(&m.son[k + 1], &m.son[k], moved * sizeof(m.son[0]));
-    m.son[k] = static_cast<uint16_t>(i);
-  }
-  for (int i = 0; i < kTreeSize; ++i) {
-    int k = m.son[i];
-    m.prnt[k] = static_cast<uint16_t>(i);
-    if (k < kTreeSize) m.prnt[k + 1] = static_cast<uint16_t>(i);
-  }
-}
-
-// Counts one more `symbol`, swapping nodes up so the order holds.
-void Update(HuffmanModel& m, int symbol) {
-  if (m.freq[kRoot] >= kRebuildAt) Reconst(m);
-  int c = m.prnt[symbol + kTreeSize];
-  do {
-    unsigned k = ++m.freq[c];
-    int l = c + 1;
-    if (k > m.freq[l]) {
-      while (k > m.freq[++l]) {
-      }
-      --l;
-      m.freq[c] = m.freq[l];
-      m.freq[l] = static_cast<uint16_t>(k);
-
-      int i = m.son[c];
-      m.prnt[i] = static_cast<uint16_t>(l);
-      if (i < kTreeSize) m.prnt[i + 1] = static_cast<uint16_t>(l);
-
-      int j = m.son[l];
-      m.son[l] = static_cast<uint16_t>(i);
-      m.prnt[j] = static_cast<uint16_t>(c);
-      if (j < kTreeSize) m.prnt[j + 1] = static_cast<uint16_t>(c);
-      m.son[c] = static_cast<uint16_t>(j);
-
-      c = l;
-    }
-    c = m.prnt[c];
-  } while (c != 0);
-}
+using lzhuf::HuffmanModel;
+using lzhuf::kLookAhead;
+using lzhuf::kNil;
+using lzhuf::kPositionCode;
+using lzhuf::kRingSize;
+using lzhuf::kRoot;
+using lzhuf::kThreshold;
+using lzhuf::kTreeSize;
+using lzhuf::StartHuff;
+using lzhuf::Update;
 
 // Codes are gathered MSB first; a wide accumulator lets a code of any length
 // the tree can produce go out in one call.
@@ -322,10 +198,11 @@ void DeleteNode(Encoder& e, int p) {
   e.dad[p] = kNil;
 }
 
-// The published encoder kept codes in 16 bits and lost the first bits of a
-// longer one; the tree can grow deeper than that on skewed data, so the code
-// is gathered in 32 bits (deeper than 24 would need a root frequency beyond
-// the rebuild limit).
+// The published encoder kept codes in 16 bits and would drop the first bits
+// of a longer one. Even crafted data has not taken a code past 16 bits, but
+// the rebuild limit allows a tree a few levels deeper, so the code is gathered
+// in 32 bits (a leaf deeper than 24 would need a root frequency far beyond
+// 0x8000); for every code of 16 bits or fewer the bits are the same.
 void EncodeChar(Encoder& e, int symbol) {
   uint32_t code = 0;
   int length = 0;
