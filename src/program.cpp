@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/menu.hpp"
+#include "frontend/startup.hpp"
 #include "game/random.hpp"
 #include "game/session.hpp"
 #include "platform/display.hpp"
@@ -11,31 +13,14 @@
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
-#include "resources/cave_files.hpp"
 
 namespace qz {
 namespace {
 
 constexpr char kTitle[] = "Quarvel Zint";
 constexpr int kTickRate = 512;  // 1000 / 512 gives the 1 ms tick
-constexpr char kFirstEpisode[] = "*QUARVEL1.EPI";
 
 bool g_window_open = false;
-
-// The start-up loading the game needs before its first screen.
-void LoadResources() {
-  LoadSounds();
-  if (!LoadFont())
-    std::fprintf(stderr, "quarvel-zint: the font could not be read\n");
-  // Without the built-in episode the default one in memory stays.
-  LoadEpisode(kFirstEpisode);
-}
-
-void RunGame() {
-  session.score = 0;
-  session.cave_number = 1;
-  PlayCaves(1, false);
-}
 
 // Whatever is still held when the process ends another way than through
 // the shut-down goes here too; on the usual path everything is gone already.
@@ -85,9 +70,13 @@ int RunProgram(Host& host) {
     return 1;
   }
   SetPauseTarget(&session.game_state);
-  LoadResources();
+  if (!LoadStartupResources()) {
+    ShutDownProgram();
+    SetCloseHandler(nullptr);
+    return 1;
+  }
   StartTickClock(kTickRate);
-  RunGame();
+  RunMainMenu();
   ShutDownProgram();
   SetCloseHandler(nullptr);
   return 0;

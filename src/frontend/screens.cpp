@@ -1,0 +1,266 @@
+#include "frontend/screens.hpp"
+
+#include <array>
+
+#include "frontend/high_scores.hpp"
+#include "frontend/menu.hpp"
+#include "frontend/startup.hpp"
+#include "game/session.hpp"
+#include "game/tiles.hpp"
+#include "platform/draw.hpp"
+#include "resources/listings.hpp"
+#include "resources/text.hpp"
+
+namespace qz {
+namespace {
+
+std::vector<DrawnText>* g_text_log = nullptr;
+
+void Text(int32_t x, int32_t y, std::string_view text, int32_t colour) {
+  DrawBigText(x, y, text, colour);
+  if (g_text_log != nullptr)
+    g_text_log->push_back({x, y, std::string(text), colour});
+}
+
+void Lines(const std::vector<PageLine>& lines) {
+  for (const PageLine& line : lines) Text(line.x, line.y, line.text, line.rgb);
+}
+
+constexpr std::array<std::array<int32_t, 2>, 11> kSparkleSpots = {{
+    {144, 73},
+    {161, 81},
+    {147, 22},
+    {166, 34},
+    {189, 37},
+    {248, 20},
+    {261, 41},
+    {149, 60},
+    {193, 62},
+    {228, 46},
+    {243, 66},
+}};
+
+void Frame(int32_t inner_top, std::initializer_list<PageHeading> headings) {
+  DrawPageFrame(menu.backdrop, menu.backdrop_scroll, menu.frame_piece,
+                inner_top, headings);
+}
+
+const ListEntry* Entry(const FileList& list, int index) {
+  return index >= 1 && index <= list.count() ? &list[index] : nullptr;
+}
+
+void ChoiceLine(int32_t y, const FileList& list, int index) {
+  const ListEntry* e = Entry(list, index);
+  if (e == nullptr) return;
+  Text(176, y, e->display_name, e->internal != 0 ? rgb::kYellow : rgb::kGreen);
+}
+
+void DrawMainScreen() {
+  const TitleImages& t = title_images;
+  PutImage(0, 0, t.mainscreen);
+  if (menu.cipo_phase == 1) PutImage(98, 129, t.cipo);
+  const int32_t eyes = menu.szem_step;
+  if (eyes == 1 || eyes == 3) PutImage(79, 40, t.szem1);
+  if (eyes == 2) PutImage(79, 40, t.szem2);
+
+  Text(16, 168, "F5-intermission:", rgb::kWhite);
+  ChoiceLine(168, episode_list, selected_episode);
+  Text(96, 176, "CAVE:", rgb::kWhite);
+  Text(176, 176, CaveName(menu.start_cave), rgb::kYellow);
+  Text(16, 184, "F6-TILES :", rgb::kWhite);
+  ChoiceLine(184, tileset_list, selected_tileset);
+  Text(64, 196, "SCORE:", rgb::kWhite);
+  Text(160, 196, ScoreText(session.score), rgb::kLightBlue);
+  Text(80, 204, "HIGH:", rgb::kWhite);
+  Text(160, 204, ScoreText(high_scores.table.Entry(1).score), rgb::kLightBlue);
+  Lines(TitleFooterLines());
+
+  PutImage(270, 210, menu.logo);
+  const int32_t spot = menu.csill_spot;
+  if (spot >= 1 && spot <= static_cast<int32_t>(kSparkleSpots.size())) {
+    const auto& at = kSparkleSpots[spot - 1];
+    PutImageTransparent(at[0], at[1], t.csill);
+  }
+}
+
+void DrawHelpPage() {
+  Frame(40, {Heading(64, 20, "QUARVEL ZINT")});
+  Lines(HelpLines());
+}
+
+void DrawCreditsPage() {
+  Frame(48, {Heading(64, 24, "QUARVEL ZINT")});
+  Text(104, 64, "CREDITS", rgb::kBrightGreen);
+  Lines(CreditLines());
+}
+
+void DrawBrowser(const FileList& list) {
+  for (int r = 1; r <= kBrowserRows; ++r) {
+    const int e = menu.top + r - 1;
+    if (e < 1 || e > list.count()) continue;
+    const ListEntry& entry = list[e];
+    const bool internal = entry.internal != 0;
+    const int32_t y = 56 + 8 * r;
+    if (e == menu.cursor) {
+      Text(80, y, ">" + entry.display_name + "<",
+           internal ? rgb::kYellow : rgb::kWhite);
+    } else {
+      Text(80, y, " " + entry.display_name + " ",
+           internal ? rgb::kOlive : rgb::kGrey);
+    }
+  }
+}
+
+void DrawEpisodeBrowser() {
+  Frame(48, {Heading(104, 16, "BROWSE"), Heading(56, 32, "INTERMISSIONS")});
+  DrawBrowser(episode_list);
+}
+
+void DrawTilesetBrowser() {
+  // This heading's shadow falls to the left, as it always has.
+  Frame(48, {Heading(104, 16, "BROWSE"), {90, 32, "TILESETS", 88, 34}});
+  DrawBrowser(tileset_list);
+}
+
+void DrawHeroesPage() {
+  Frame(32, {Heading(112, 16, "HEROES")});
+  const int naming = high_scores.naming_entry;
+  const bool cursor_on = menu.frame_count % 16 < 8;
+  for (int k = 1; k <= kHighScoreCount; ++k) {
+    const HighScoreEntry& entry = high_scores.table.Entry(k);
+    const int32_t i = k - 1;
+    const int32_t y = 48 + 16 * i;
+    const int32_t level = 255 - 16 * i;
+    std::string name = entry.Name();
+    int32_t colour = level << 16 | level << 8;
+    if (k == naming) {
+      colour = rgb::kBrightGreen;
+      if (cursor_on) name += "%";
+    }
+    Text(40, y, name, colour);
+    Text(184, y, ScoreText(entry.score), level << 16 | level << 8 | level);
+  }
+}
+
+}  // namespace
+
+void KeepDrawnTexts(std::vector<DrawnText>* log) { g_text_log = log; }
+
+int32_t TextWidth(std::string_view text) {
+  int32_t width = 0;
+  for (const char ch : text) width += static_cast<uint8_t>(ch) <= 94 ? 16 : 8;
+  return width;
+}
+
+std::string ScoreText(int32_t score) {
+  return PadLeft(IntToText(score), "0", 6);
+}
+
+void DrawPageFrame(const MemoryImage* backdrop, int32_t offset,
+                   const MemoryImage* piece, int32_t inner_top,
+                   std::initializer_list<PageHeading> headings) {
+  for (int r = -1; r <= 15; ++r)
+    for (int c = 0; c <= 19; ++c) PutImage(16 * c, 16 * r + offset, backdrop);
+  for (int i = 0; i <= 39; ++i) {
+    PutImage(8 * i, 0, piece);
+    PutImage(8 * i, 232, piece);
+  }
+  for (int i = 1; i <= 28; ++i) {
+    PutImage(0, 8 * i, piece);
+    PutImage(312, 8 * i, piece);
+  }
+  for (const PageHeading& h : headings) {
+    Text(h.shadow_x, h.shadow_y, h.text, rgb::kBlack);
+    Text(h.x, h.y, h.text, rgb::kYellow);
+  }
+  for (int i = 0; i <= 33; ++i) {
+    PutImage(24 + 8 * i, inner_top, piece);
+    PutImage(24 + 8 * i, 208, piece);
+  }
+  for (int32_t y = inner_top + 8; y <= 200; y += 8) {
+    PutImage(24, y, piece);
+    PutImage(288, y, piece);
+  }
+  FillRect(32, inner_top + 8, 287, 207, ColourFromRGB(rgb::kBlack));
+}
+
+void DrawMenuScreen() {
+  if (g_text_log != nullptr) g_text_log->clear();
+  BeginFrame();
+  switch (menu.screen) {
+    case menu_screen::kMain:
+      DrawMainScreen();
+      break;
+    case menu_screen::kHelp:
+      DrawHelpPage();
+      break;
+    case menu_screen::kCredits:
+      DrawCreditsPage();
+      break;
+    case menu_screen::kEpisodes:
+      DrawEpisodeBrowser();
+      break;
+    case menu_screen::kHeroes:
+      DrawHeroesPage();
+      break;
+    case menu_screen::kTilesets:
+      DrawTilesetBrowser();
+      break;
+    default:
+      break;
+  }
+  EndFrame();
+}
+
+const std::vector<PageLine>& HelpLines() {
+  static const std::vector<PageLine> lines = {
+      {88, 56, "GAME KEYS", rgb::kBrightGreen},
+      {40, 64, "CRSR -move_and_dig", rgb::kGrey},
+      {40, 72, "SPACE-magic_dig", rgb::kGrey},
+      {40, 80, "PAUSE-pause_game", rgb::kGrey},
+      {40, 88, "ESC  -give_up", rgb::kGrey},
+      {40, 96, "F11  -end_game", rgb::kGrey},
+      {40, 104, "F12  -exit_to_main_menu", rgb::kGrey},
+      {88, 120, "MENU KEYS", rgb::kBrightGreen},
+      {40, 128, "LEFT/", rgb::kGrey},
+      {40, 136, "RIGHT-select_cave", rgb::kGrey},
+      {40, 144, "UP/", rgb::kGrey},
+      {40, 152, "DOWN -sel_intermission", rgb::kGrey},
+      {40, 160, "SPACE-play", rgb::kGrey},
+      {40, 168, "F1   -this_screen", rgb::kGrey},
+      {40, 176, "F5   -browse_intermiss.", rgb::kGrey},
+      {40, 184, "F6   -select tileset", rgb::kGrey},
+      {40, 192, "F12  -cave_editor", rgb::kGrey},
+  };
+  return lines;
+}
+
+// Roles, not people: the game is the work of its whole team.
+const std::vector<PageLine>& CreditLines() {
+  static const std::vector<PageLine> lines = {
+      {40, 80, "CODE:_the_quarvel_team", rgb::kWhite},
+      {40, 88, "DESIGN:_the_cave_team", rgb::kWhite},
+      {40, 96, "_______and_the_artists", rgb::kWhite},
+      {40, 104, "TESTS:_the_players", rgb::kWhite},
+      {40, 112, "______the_cave_solvers", rgb::kWhite},
+      {40, 120, "______the_bug_hunters", rgb::kWhite},
+      {40, 128, "THANKS:_all_cave_makers", rgb::kWhite},
+      {40, 144, "VERSION_1:_the_team", rgb::kWhite},
+      {40, 160, "(C)_2026_Quarvel_Zint", rgb::kGrey},
+      {40, 168, "made_by_the_quarvel_team", rgb::kGrey},
+      {40, 184, "Quarvel_Zint_is_a_name", rgb::kGrey},
+      {40, 192, "of_our_own_making.", rgb::kGrey},
+  };
+  return lines;
+}
+
+const std::vector<PageLine>& TitleFooterLines() {
+  static const std::vector<PageLine> lines = {
+      {16, 216, "F1-help F12-cave_editor", rgb::kDarkGrey},
+      {64, 224, "(C)_2026_Quarvel_Zint", rgb::kGrey},
+      {56, 232, "made_by_the_quarvel_team", rgb::kGrey},
+  };
+  return lines;
+}
+
+}  // namespace qz
