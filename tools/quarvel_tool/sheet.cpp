@@ -64,10 +64,13 @@ struct Canvas {
   void Put(int x, int y, uint32_t c) {
     if (x >= 0 && y >= 0 && x < width && y < height) pixels[size_t(y) * width + x] = c;
   }
-  void Draw(const Image& im, int x0, int y0, int scale, const Scheme* s) {
+  void Draw(const Image& im, int x0, int y0, int scale, const Scheme* s,
+            bool black_clear = false) {
     for (int y = 0; y < im.height * scale; ++y)
-      for (int x = 0; x < im.width * scale; ++x)
-        Put(x0 + x, y0 + y, Shown(im.pixels[(y / scale) * im.width + x / scale], s));
+      for (int x = 0; x < im.width * scale; ++x) {
+        const uint32_t c = im.pixels[(y / scale) * im.width + x / scale];
+        if (!(black_clear && c == 0)) Put(x0 + x, y0 + y, Shown(c, s));
+      }
   }
 };
 
@@ -126,6 +129,34 @@ bool WritePng(const Canvas& c, const std::string& path) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return std::fclose(out) == 0;
+}
+
+// The title as the main menu shows it, so the texts can be judged on it.
+template <typename Load>
+Image MenuScreen(const Image& title, Load& load, const Font& font) {
+  Canvas menu(320, 240, 0);
+  menu.Draw(title, 0, 0, 1, nullptr);
+  static constexpr Scheme kBlack{0, 0, 0};
+  if (auto logo = load("vxlogo.tga")) menu.Draw(*logo, 270, 210, 1, &kBlack);
+  if (auto glint = load("mainscreencsill.tga")) {
+    menu.Draw(*glint, 144, 73, 1, nullptr, true);
+    menu.Draw(*glint, 248, 20, 1, nullptr, true);
+  }
+  struct Line {
+    int x, y;
+    const char* text;
+    uint32_t rgb;
+  };
+  static constexpr Line kLines[] = {
+      {16, 168, "F5-intermission:", 0xFFFFFF}, {176, 168, "QUARVEL1", 0xFFFF00},
+      {96, 176, "CAVE:", 0xFFFFFF},            {176, 176, "A", 0xFFFF00},
+      {16, 184, "F6-TILES :", 0xFFFFFF},       {176, 184, "DEFAULT", 0xFFFF00},
+      {64, 196, "SCORE:", 0xFFFFFF},           {160, 196, "001250", 0x8080FF},
+      {80, 204, "HIGH:", 0xFFFFFF},            {160, 204, "012800", 0x8080FF},
+      {16, 216, "F1-help F12-cave_editor", 0x404040},
+      {64, 224, "2026 QUARVEL", 0x808080},     {56, 232, "THE QUARVEL TEAM", 0x808080}};
+  for (const Line& l : kLines) Text(menu, font, l.x, l.y, l.text, l.rgb);
+  return Image{menu.width, menu.height, menu.pixels};
 }
 
 constexpr const char* kPictures[] = {
@@ -198,7 +229,7 @@ int RunSheet(const std::vector<std::string>& args) {
       continue;
     }
     if (std::strcmp(name, "mainscreen") == 0) {
-      c.Draw(*im, 4, pictures_top, 2, nullptr);
+      c.Draw(MenuScreen(*im, load, *font), 4, pictures_top, 2, nullptr);
       continue;
     }
     const Scheme* s = nullptr;
