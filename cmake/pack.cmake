@@ -2,18 +2,13 @@
 # compiled as quarvel_pack and linked into the core. packbuild itself needs
 # only the codec, the tile names, the record formats and the text map import,
 # so it builds before anything that embeds the pack.
-set(QZ_CODEC_SOURCES
-  ${CMAKE_SOURCE_DIR}/src/resources/lzhuf.cpp
+file(GLOB QZ_CODEC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/lzhuf*.cpp)
+list(APPEND QZ_CODEC_SOURCES
   ${CMAKE_SOURCE_DIR}/src/game/tiles.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/pack_format.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/cave_format.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/text_map.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/file_access.cpp)
-foreach(optional lzhuf_tables.cpp)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/src/resources/${optional})
-    list(APPEND QZ_CODEC_SOURCES ${CMAKE_SOURCE_DIR}/src/resources/${optional})
-  endif()
-endforeach()
 add_library(quarvel_codec STATIC ${QZ_CODEC_SOURCES})
 target_include_directories(quarvel_codec PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
