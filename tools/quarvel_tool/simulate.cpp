@@ -1,0 +1,316 @@
+// quarvel-tool simulate: plays one cave through the real game session on
+// the headless host in virtual time, with one held key (or none) per scan
+// once the hero is in, and prints where the cave stands afterwards as JSON.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "command.hpp"
+#include "game/scan.hpp"
+#include "game/session.hpp"
+#include "platform/headless_host.hpp"
+#include "platform/sound.hpp"
+#include "platform/timer.hpp"
+#include "platform/window.hpp"
+#include "resources/cave_files.hpp"
+#include "resources/text_map.hpp"
+
+namespace qz::tool {
+namespace {
+
+constexpr char kHelp[] =
+    "usage: quarvel-tool simulate --map FILE.MAP [--seed MS] [--moves STRING] [--scans N]\n"
+    "       quarvel-tool simulate --cave-file FILE.LEV [...]\n"
+    "       quarvel-tool simulate --episode FILE.EPI|*NAME --cave N [...]\n\n"
+    "Plays a cave as the game's test play does, without a window and in virtual\n"
+    "time, and prints one JSON object describing the cave afterwards.\n\n"
+    "The cave is set up and uncovered, the start wait runs and the hero comes\n"
+    "in; from then on one character of --moves is used per cave scan:\n"
+    "  L R U D    that arrow key held during the scan\n"
+    "  l r u d    the same arrow with Space held (dig, take or push in place)\n"
+    "  .          no key held\n"
+    "Keys are pressed and released as a player would: a key that stays the\n"
+    "same from one scan to the next stays held. After N scans (--scans, by\n"
+    "default the length of --moves; scans past the moves hold nothing) the\n"
+    "session is ended with F12. A cave whose hero never appears starts its N\n"
+    "scans after one virtual minute. A cave that ends earlier (its exit bonus\n"
+    "counted, or Space pressed after the hero was lost) is shown as it ended.\n\n"
+    "Where the cave comes from (exactly one):\n"
+    "  --map FILE.MAP         a text map, imported as the editor does\n"
+    "  --cave-file FILE.LEV   a cave file\n"
+    "  --episode FILE.EPI     an episode file (or *NAME, a built-in episode),\n"
+    "  --cave N               with the number of its cave to play (1..20)\n\n"
+    "  --seed MS   the UTC time of day in milliseconds (0..86399999) at which\n"
+    "              the run starts; the game's random numbers follow from it\n"
+    "              (default 0). The same seed and moves always give the same\n"
+    "              output.\n\n"
+    "Output fields: game_state, lives, score, time_left, diamonds_collected,\n"
+    "diamonds_needed, diamond_value, amoeba_count, amoeba_time, magic_wall_time,\n"
+    "width, height, scans (scans run after the hero appeared), completed (true\n"
+    "once a hero has entered the open exit), tiles and state (one array per\n"
+    "row, row 1 first, of the row's tile codes and state bytes).\n\n"
+    "Exit status: 0 after a run, 2 for a bad option or a cave that cannot be\n"
+    "read (with a message on stderr).\n";
+
+constexpr uint32_t kHeroWaitMs = 60 * 1000;
+constexpr uint32_t kMsPerDay = 24u * 60u * 60u * 1000u;
+
+struct Options {
+  std::string map;
+  std::string cave_file;
+  std::string episode;
+  int cave = 0;
+  uint32_t seed = 0;
+  std::string moves;
+  int64_t scans = -1;
+};
+
+// Where the cave stood after the last scan counted.
+struct Snapshot {
+  int game_state = 0, lives = 0, score = 0, time_left = 0;
+  int diamonds_collected = 0, diamonds_needed = 0, diamond_value = 0;
+  int amoeba_count = 0, amoeba_time = 0, magic_wall_time = 0;
+  int width = 0, height = 0;
+  Plane tiles{}, state{};
+};
+
+enum class Phase { kWaitingForHero, kMoving, kDone };
+
+struct RunState {
+  HeadlessHost* host = nullptr;
+  std::string moves;
+  int64_t scans_wanted = 0;
+  Phase phase = Phase::kWaitingForHero;
+  int64_t scans = 0;
+  bool completed = false;
+  bool snapshot_taken = false;
+  Snapshot snapshot;
+  int held_arrow = 0;
+  bool held_space = false;
+};
+RunState run;
+
+Snapshot Take() {
+  Snapshot s;
+  s.game_state = session.game_state;
+  s.lives = session.lives;
+  s.score = session.score;
+  s.time_left = session.time_left;
+  s.diamonds_collected = session.diamonds_collected;
+  s.diamonds_needed = session.diamonds_needed;
+  s.diamond_value = session.diamond_value;
+  s.amoeba_count = session.amoeba_count;
+  s.amoeba_time = session.amoeba_time;
+  s.magic_wall_time = session.magic_wall_time;
+  s.width = grid.width;
+  s.height = grid.height;
+  s.tiles = grid.tiles;
+  s.state = grid.state;
+  return s;
+}
+
+void Send(HostEventType type, int key) {
+  HostEvent e;
+  e.type = type;
+  e.key = key;
+  run.host->AddEvent(run.host->Ticks(), e);
+}
+
+int ArrowOf(char move) {
+  switch (move) {
+    case 'L': case 'l': return vk::kLeft;
+    case 'R': case 'r': return vk::kRight;
+    case 'U': case 'u': return vk::kUp;
+    case 'D': case 'd': return vk::kDown;
+    default: return 0;
+  }
+}
+
+// Changes the held keys to those of `move`. The events go out one per loop
+// pass, releases first, long before the next scan 160 ms later.
+void HoldFor(char move) {
+  const int arrow = ArrowOf(move);
+  const bool space = move >= 'a' && move <= 'z';
+  if (run.held_arrow != 0 && run.held_arrow != arrow) Send(HostEventType::kKeyUp, run.held_arrow);
+  if (run.held_space && !space) Send(HostEventType::kKeyUp, vk::kSpace);
+  if (space && !run.held_space) Send(HostEventType::kKeyDown, vk::kSpace);
+  if (arrow != 0 && arrow != run.held_arrow) Send(HostEventType::kKeyDown, arrow);
+  run.held_arrow = arrow;
+  run.held_space = space;
+}
+
+char MoveOf(int64_t index) {
+  return index < static_cast<int64_t>(run.moves.size()) ? run.moves[index] : '.';
+}
+
+void Finish() {
+  run.snapshot = Take();
+  run.snapshot_taken = true;
+  run.phase = Phase::kDone;
+  Send(HostEventType::kKeyDown, vk::kF12);
+}
+
+// Runs at the end of every scan, under the cave lock.
+void AfterScan() {
+  if (run.phase == Phase::kDone) return;
+  if (run.phase == Phase::kWaitingForHero) {
+    if (session.game_state != kPlaying && run.host->Ticks() < kHeroWaitMs) return;
+    run.phase = Phase::kMoving;
+  } else {
+    ++run.scans;
+    const uint8_t state = session.game_state;
+    if (state == kExitBonus || state == kExitDone) run.completed = true;
+  }
+  if (run.scans >= run.scans_wanted) {
+    Finish();
+    return;
+  }
+  HoldFor(MoveOf(run.scans));
+}
+
+bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t* out) {
+  if (text.empty() || text.size() > 18) return false;
+  int64_t v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+bool Fail(const std::string& message) {
+  std::fprintf(stderr, "quarvel-tool simulate: %s\n", message.c_str());
+  return false;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options* o) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) return Fail("option " + a + " needs a value (try --help)");
+    const std::string& v = args[++i];
+    int64_t n = 0;
+    if (a == "--map") {
+      o->map = v;
+    } else if (a == "--cave-file") {
+      o->cave_file = v;
+    } else if (a == "--episode") {
+      o->episode = v;
+    } else if (a == "--cave") {
+      if (!ParseNumber(v, 1, kCaveCount, &n)) return Fail("--cave takes a number from 1 to 20");
+      o->cave = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!ParseNumber(v, 0, kMsPerDay - 1, &n))
+        return Fail("--seed takes milliseconds of the day, 0 to 86399999");
+      o->seed = static_cast<uint32_t>(n);
+    } else if (a == "--moves") {
+      if (v.find_first_not_of("LRUDlrud.") != std::string::npos)
+        return Fail("--moves takes only the characters L R U D l r u d and .");
+      o->moves = v;
+    } else if (a == "--scans") {
+      if (!ParseNumber(v, 0, 100000000, &n)) return Fail("--scans takes a number from 0");
+      o->scans = n;
+    } else {
+      return Fail("unknown option " + a + " (try --help)");
+    }
+  }
+  const int sources = !o->map.empty() + !o->cave_file.empty() + !o->episode.empty();
+  if (sources != 1) return Fail("give exactly one of --map, --cave-file and --episode");
+  if (!o->episode.empty() && o->cave == 0) return Fail("--episode needs --cave N");
+  if (o->episode.empty() && o->cave != 0) return Fail("--cave goes with --episode");
+  return true;
+}
+
+std::string Trimmed(const std::string& status) {
+  const auto first = status.find_first_not_of(' ');
+  const auto last = status.find_last_not_of(' ');
+  return first == std::string::npos ? status : status.substr(first, last - first + 1);
+}
+
+// Puts the cave into the episode in memory; the number of the cave to play.
+bool LoadCave(const Options& o, int* cave_number) {
+  std::string status;
+  std::string from;
+  if (!o.episode.empty()) {
+    from = o.episode;
+    status = o.episode[0] == '*' ? LoadEpisode(o.episode) : LoadEpisodeFile(o.episode, &episode);
+    *cave_number = o.cave;
+  } else {
+    auto record = std::make_unique<CaveRecord>();
+    from = o.map.empty() ? o.cave_file : o.map;
+    status = o.map.empty() ? LoadCaveFile(o.cave_file, record.get())
+                           : ImportTextMapFile(o.map, record.get());
+    if (status.empty()) episode.Cave(1) = *record;
+    *cave_number = 1;
+  }
+  if (!status.empty()) return Fail("cannot read " + from + ": " + Trimmed(status));
+  return true;
+}
+
+void PrintPlane(const char* name, const Plane& plane, int width, int height) {
+  std::printf("  \"%s\": [", name);
+  for (int y = 1; y <= height; ++y) {
+    std::printf("%s\n    [", y > 1 ? "," : "");
+    for (int x = 1; x <= width; ++x)
+      std::printf("%s%d", x > 1 ? ", " : "", plane[CellIndex(x, y)]);
+    std::printf("]");
+  }
+  std::printf("\n  ]");
+}
+
+void PrintJson(const Snapshot& s) {
+  std::printf("{\n");
+  const std::pair<const char*, int> fields[] = {
+      {"game_state", s.game_state}, {"lives", s.lives}, {"score", s.score},
+      {"time_left", s.time_left}, {"diamonds_collected", s.diamonds_collected},
+      {"diamonds_needed", s.diamonds_needed}, {"diamond_value", s.diamond_value},
+      {"amoeba_count", s.amoeba_count}, {"amoeba_time", s.amoeba_time},
+      {"magic_wall_time", s.magic_wall_time}, {"width", s.width}, {"height", s.height},
+  };
+  for (const auto& [name, value] : fields) std::printf("  \"%s\": %d,\n", name, value);
+  std::printf("  \"scans\": %lld,\n", static_cast<long long>(run.scans));
+  std::printf("  \"completed\": %s,\n", run.completed ? "true" : "false");
+  PrintPlane("tiles", s.tiles, s.width, s.height);
+  std::printf(",\n");
+  PrintPlane("state", s.state, s.width, s.height);
+  std::printf("\n}\n");
+}
+
+int RunSimulate(const std::vector<std::string>& args) {
+  Options o;
+  if (!ParseOptions(args, &o)) return 2;
+  int cave_number = 1;
+  if (!LoadCave(o, &cave_number)) return 2;
+
+  auto host = std::make_unique<HeadlessHost>();
+  host->SetStartTimeOfDay(o.seed);
+  host->SetRecordSound(false);
+  InstallHost(host.get());
+  InitSoundTable();
+  StartTickClock(512);
+
+  run = RunState{};
+  run.host = host.get();
+  run.moves = o.moves;
+  run.scans_wanted = o.scans >= 0 ? o.scans : static_cast<int64_t>(o.moves.size());
+  scan_watch.after_scan = &AfterScan;
+  session.cave_number = cave_number;
+  PlayCaves(cave_number, true);
+  scan_watch.after_scan = nullptr;
+  StopTickClock();
+  InstallHost(nullptr);
+
+  // A cave that ended by itself is shown as it ended.
+  PrintJson(run.snapshot_taken ? run.snapshot : Take());
+  return 0;
+}
+
+const Registrar registrar({"simulate", "play a cave headless with recorded moves, print JSON",
+                           kHelp, &RunSimulate});
+
+}  // namespace
+}  // namespace qz::tool
