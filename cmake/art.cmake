@@ -24,3 +24,6 @@ if(PNG_FOUND)
     ${CMAKE_SOURCE_DIR}/tools/quarvel_tool ${CMAKE_SOURCE_DIR}/tools/packbuild)
   target_link_libraries(art-sheet PRIVATE PNG::PNG)
 endif()
+
+# The art tests build every entry from the real assets.
+target_compile_definitions(quarvel_tests PRIVATE QZ_ASSETS_DIR="${CMAKE_SOURCE_DIR}/assets")

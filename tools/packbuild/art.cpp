@@ -11,12 +11,14 @@ namespace qz::packbuild {
 namespace {
 
 std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  return s.size() >= tail.size() &&
+         s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
@@ -97,34 +99,40 @@ bool ParseArt(const std::string& text, const std::string& file, bool is_legend,
       if (is_legend) folder->shared[w[1][0]] = v;
     } else if (w[0] == "frames" || w[0] == "glyphs") {
       uint32_t fw = 0, fh = 0;
-      if (w.size() < 4 || !ParseNumber(w[1], 10, &fw) || !ParseNumber(w[2], 10, &fh) ||
-          fw < 1 || fh < 1 || fw > 1024 || fh > 1024)
+      if (w.size() < 4 || !ParseNumber(w[1], 10, &fw) ||
+          !ParseNumber(w[2], 10, &fh) || fw < 1 || fh < 1 || fw > 1024 ||
+          fh > 1024)
         return fail(i, "expected '" + w[0] + " WIDTH HEIGHT NAME...'");
       std::vector<std::string> names(w.begin() + 3, w.end());
       if (w[0] == "glyphs") {
         for (auto& n : names) {
-          if (n.size() != 1) return fail(i, "a glyph is named by its one character");
+          if (n.size() != 1)
+            return fail(i, "a glyph is named by its one character");
           n = "glyph:" + std::to_string(static_cast<unsigned char>(n[0]));
         }
       }
       const size_t row_length = names.size() * fw + names.size() - 1;
-      std::vector<Picture> frames(names.size(), Picture{static_cast<int>(fw),
-                                                        static_cast<int>(fh), {}});
+      std::vector<Picture> frames(
+          names.size(),
+          Picture{static_cast<int>(fw), static_cast<int>(fh), {}});
       for (auto& f : frames) f.pixels.resize(size_t{fw} * fh);
       for (uint32_t y = 0; y < fh; ++y) {
         const size_t at = i + 1 + y;
-        if (at >= lines.size()) return fail(i, "the strip ends before its last row");
+        if (at >= lines.size())
+          return fail(i, "the strip ends before its last row");
         std::string row = lines[at];
         while (row.size() > row_length && row.back() == ' ') row.pop_back();
         if (row.size() != row_length)
-          return fail(at, "row is " + std::to_string(row.size()) + " characters, expected " +
+          return fail(at, "row is " + std::to_string(row.size()) +
+                              " characters, expected " +
                               std::to_string(row_length));
         for (size_t k = 0; k < names.size(); ++k) {
           for (uint32_t x = 0; x < fw; ++x) {
             const char c = row[k * (fw + 1) + x];
             auto found = legend.find(c);
             if (found == legend.end())
-              return fail(at, std::string("character '") + c + "' is not in the legend");
+              return fail(at, std::string("character '") + c +
+                                  "' is not in the legend");
             frames[k].pixels[size_t{y} * fw + x] = found->second;
           }
           if (k + 1 < names.size() && row[k * (fw + 1) + fw] != ' ')
@@ -160,7 +168,8 @@ bool ResolveMirrors(ArtFolder* folder, std::string* error) {
       }
       Picture p = from->second;
       for (int y = 0; y < p.height && it->mirror; ++y)
-        std::reverse(p.pixels.begin() + y * p.width, p.pixels.begin() + (y + 1) * p.width);
+        std::reverse(p.pixels.begin() + y * p.width,
+                     p.pixels.begin() + (y + 1) * p.width);
       if (!folder->pictures.emplace(it->name, std::move(p)).second) {
         *error = it->where + ": '" + it->name + "' is defined twice";
         return false;
@@ -168,7 +177,8 @@ bool ResolveMirrors(ArtFolder* folder, std::string* error) {
       it = pending.erase(it);
     }
     if (pending.size() == before) {
-      *error = pending.front().where + ": nothing is named '" + pending.front().from + "'";
+      *error = pending.front().where + ": nothing is named '" +
+               pending.front().from + "'";
       return false;
     }
   }
@@ -177,14 +187,16 @@ bool ResolveMirrors(ArtFolder* folder, std::string* error) {
 
 }  // namespace
 
-std::optional<std::map<std::string, Picture>> LoadArtFolder(const std::filesystem::path& dir,
-                                                            std::string* error) {
+std::optional<std::map<std::string, Picture>> LoadArtFolder(
+    const std::filesystem::path& dir, std::string* error) {
   ArtFolder folder;
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec)) return std::map<std::string, Picture>{};
+  if (!std::filesystem::is_directory(dir, ec))
+    return std::map<std::string, Picture>{};
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".art") files.push_back(e.path());
+    if (e.is_regular_file() && e.path().extension() == ".art")
+      files.push_back(e.path());
   // Sorted so that messages and results never depend on the directory's order.
   std::sort(files.begin(), files.end());
   const auto legend = dir / "legend.art";
@@ -198,7 +210,8 @@ std::optional<std::map<std::string, Picture>> LoadArtFolder(const std::filesyste
       *error = f.string() + ": cannot be read";
       return std::nullopt;
     }
-    if (!ParseArt(*text, f.string(), f == legend, &folder, error)) return std::nullopt;
+    if (!ParseArt(*text, f.string(), f == legend, &folder, error))
+      return std::nullopt;
   }
   if (!ResolveMirrors(&folder, error)) return std::nullopt;
   return folder.pictures;
@@ -228,10 +241,12 @@ std::optional<std::vector<uint8_t>> BuildFont(const std::filesystem::path& file,
   auto text = ReadText(file);
   if (!text) return std::nullopt;
   ArtFolder folder;
-  if (!ParseArt(*text, file.string(), false, &folder, error)) return std::nullopt;
+  if (!ParseArt(*text, file.string(), false, &folder, error))
+    return std::nullopt;
   constexpr int kGlyphs = 126, kWidth = 16, kHeight = 8;
   // Codes the menus rely on being blank ("_" is the narrow blank).
-  std::set<int> blank = {34, 38, 39, 91, 92, 93, 94, 95, 96, 123, 124, 125, 126};
+  std::set<int> blank = {34, 38, 39,  91,  92,  93, 94,
+                         95, 96, 123, 124, 125, 126};
   for (int c = 1; c <= 32; ++c) blank.insert(c);
   std::vector<uint8_t> out(802, 0);
   const char kSignature[] = "QZ BITMAP FONT 1";
@@ -242,18 +257,22 @@ std::optional<std::vector<uint8_t>> BuildFont(const std::filesystem::path& file,
     for (int k = 0; k < 3; ++k) out[20 + i * 3 + k] = static_cast<uint8_t>(i);
   out[788] = kGlyphs;
   for (const auto& [name, glyph] : folder.pictures) {
-    const int code = name.rfind("glyph:", 0) == 0 ? std::stoi(name.substr(6)) : 0;
+    const int code =
+        name.rfind("glyph:", 0) == 0 ? std::stoi(name.substr(6)) : 0;
     if (code < 1 || code > kGlyphs || blank.count(code)) {
-      *error = file.string() + ": '" + name + "' is not a glyph the font may draw";
+      *error =
+          file.string() + ": '" + name + "' is not a glyph the font may draw";
       return std::nullopt;
     }
     if (glyph.height != kHeight || glyph.width > kWidth) {
-      *error = file.string() + ": glyph " + std::to_string(code) + " is not 16x8 or 8x8";
+      *error = file.string() + ": glyph " + std::to_string(code) +
+               " is not 16x8 or 8x8";
       return std::nullopt;
     }
     for (uint32_t v : glyph.pixels)
       if (v != 0 && v != 7 && v != 15) {
-        *error = file.string() + ": glyph " + std::to_string(code) + " uses a value not 0/7/15";
+        *error = file.string() + ": glyph " + std::to_string(code) +
+                 " uses a value not 0/7/15";
         return std::nullopt;
       }
   }
@@ -266,22 +285,23 @@ std::optional<std::vector<uint8_t>> BuildFont(const std::filesystem::path& file,
       const Picture& g = found->second;
       for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x)
-          cells[y * kWidth + x] = static_cast<uint8_t>(g.pixels[y * g.width + x]);
+          cells[y * kWidth + x] =
+              static_cast<uint8_t>(g.pixels[y * g.width + x]);
     }
     out.insert(out.end(), cells.begin(), cells.end());
   }
   return out;
 }
 
-std::optional<std::vector<uint8_t>> BuildAssetEntry(const std::filesystem::path& assets,
-                                                    const std::string& entry_name,
-                                                    std::string* error) {
+std::optional<std::vector<uint8_t>> BuildAssetEntry(
+    const std::filesystem::path& assets, const std::string& entry_name,
+    std::string* error) {
   const std::string name = Lower(entry_name);
   std::string ignored;
   if (!error) error = &ignored;
   error->clear();
-  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name.empty() || name[0] == '.')
+  if (name.find('/') != std::string::npos ||
+      name.find('\\') != std::string::npos || name.empty() || name[0] == '.')
     return std::nullopt;
   if (name == "font.spp") return BuildFont(assets / "font" / "font.art", error);
   if (EndsWith(name, ".snd")) {
@@ -310,7 +330,8 @@ std::optional<std::vector<uint8_t>> BuildAssetEntry(const std::filesystem::path&
     auto found = pictures->find(stem);
     if (found == pictures->end()) continue;
     const auto want = ExpectedPictureSize(stem);
-    if (want && (found->second.width != want->first || found->second.height != want->second)) {
+    if (want && (found->second.width != want->first ||
+                 found->second.height != want->second)) {
       *error = stem + " is " + std::to_string(found->second.width) + "x" +
                std::to_string(found->second.height) + ", the game expects " +
                std::to_string(want->first) + "x" + std::to_string(want->second);
@@ -321,14 +342,15 @@ std::optional<std::vector<uint8_t>> BuildAssetEntry(const std::filesystem::path&
   return std::nullopt;
 }
 
-std::optional<std::pair<int, int>> ExpectedPictureSize(const std::string& stem) {
+std::optional<std::pair<int, int>> ExpectedPictureSize(
+    const std::string& stem) {
   static const std::map<std::string, std::pair<int, int>> kSizes = {
-      {"mainscreen", {320, 240}},         {"mainscreenszem1", {40, 21}},
-      {"mainscreenszem2", {40, 21}},      {"mainscreencipo", {52, 19}},
-      {"mainscreencsill", {23, 19}},      {"vxlogo", {44, 30}},
-      {"helpframe", {8, 8}},              {"mousepointer", {10, 19}},
-      {"icon-enemydirup", {16, 16}},      {"icon-enemydirright", {16, 16}},
-      {"icon-enemydirdown", {16, 16}},    {"icon-enemydirleft", {16, 16}},
+      {"mainscreen", {320, 240}},      {"mainscreenszem1", {40, 21}},
+      {"mainscreenszem2", {40, 21}},   {"mainscreencipo", {52, 19}},
+      {"mainscreencsill", {23, 19}},   {"vxlogo", {44, 30}},
+      {"helpframe", {8, 8}},           {"mousepointer", {10, 19}},
+      {"icon-enemydirup", {16, 16}},   {"icon-enemydirright", {16, 16}},
+      {"icon-enemydirdown", {16, 16}}, {"icon-enemydirleft", {16, 16}},
       {"blockframe", {16, 16}},
   };
   auto found = kSizes.find(stem);

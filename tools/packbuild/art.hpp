@@ -16,7 +16,8 @@ namespace qz::packbuild {
 // "crash-11khz.snd". nullopt when assets/ has no source for it (the caller
 // then uses a stand-in); a source that exists but is damaged sets `error`.
 std::optional<std::vector<uint8_t>> BuildAssetEntry(
-    const std::filesystem::path& assets, const std::string& name, std::string* error);
+    const std::filesystem::path& assets, const std::string& name,
+    std::string* error);
 
 // A picture as drawn in text art: 0x00RRGGBB pixels, top row first.
 struct Picture {
@@ -26,9 +27,10 @@ struct Picture {
 };
 
 // Every picture defined by the .art files of one folder, by name (no ".tga").
-// A missing folder gives an empty map; a damaged file gives nullopt and `error`.
-std::optional<std::map<std::string, Picture>> LoadArtFolder(const std::filesystem::path& dir,
-                                                            std::string* error);
+// A missing folder gives an empty map; a damaged file gives nullopt and
+// `error`.
+std::optional<std::map<std::string, Picture>> LoadArtFolder(
+    const std::filesystem::path& dir, std::string* error);
 
 // The picture as the game's loader reads it: an 18-byte header, then 32-bit
 // B, G, R, 0 pixels, top row first.

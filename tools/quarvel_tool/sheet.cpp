@@ -16,8 +16,9 @@ namespace qz::tool {
 namespace {
 
 // The sixteen colours a cave's scheme picks from.
-constexpr uint32_t kPalette[16] = {0x000000, 0xFFFFFF, 0x7F1A1A, 0xB6FAFA, 0xD27DED, 0x6ACF6F,
-                                   0x4F44D8, 0xFBFB7E, 0xD89C5B, 0x7F4800, 0xF47774, 0x575757,
+constexpr uint32_t kPalette[16] = {0x000000, 0xFFFFFF, 0x7F1A1A, 0xB6FAFA,
+                                   0xD27DED, 0x6ACF6F, 0x4F44D8, 0xFBFB7E,
+                                   0xD89C5B, 0x7F4800, 0xF47774, 0x575757,
                                    0x909090, 0xB7FBBF, 0xA397FF, 0xC0C0C0};
 
 struct Scheme {
@@ -49,9 +50,12 @@ std::optional<Image> DecodeTga(const std::vector<uint8_t>& b) {
 // What the game shows: the key colours replaced, then cut to RGB565.
 uint32_t Shown(uint32_t c, const Scheme* s) {
   if (s) {
-    if (c == 0xFFFFFF) c = kPalette[s->a];
-    else if (c == 0xFF00FF) c = kPalette[s->b];
-    else if (c == 0x800080) c = kPalette[s->c];
+    if (c == 0xFFFFFF)
+      c = kPalette[s->a];
+    else if (c == 0xFF00FF)
+      c = kPalette[s->b];
+    else if (c == 0x800080)
+      c = kPalette[s->c];
   }
   const uint32_t r = (c >> 19) & 31, g = (c >> 10) & 63, b = (c >> 3) & 31;
   return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
@@ -60,9 +64,11 @@ uint32_t Shown(uint32_t c, const Scheme* s) {
 struct Canvas {
   int width, height;
   std::vector<uint32_t> pixels;
-  Canvas(int w, int h, uint32_t fill) : width(w), height(h), pixels(size_t(w) * h, fill) {}
+  Canvas(int w, int h, uint32_t fill)
+      : width(w), height(h), pixels(size_t(w) * h, fill) {}
   void Put(int x, int y, uint32_t c) {
-    if (x >= 0 && y >= 0 && x < width && y < height) pixels[size_t(y) * width + x] = c;
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      pixels[size_t(y) * width + x] = c;
   }
   void Draw(const Image& im, int x0, int y0, int scale, const Scheme* s,
             bool black_clear = false) {
@@ -82,7 +88,8 @@ std::optional<Font> DecodeFont(const std::vector<uint8_t>& b) {
   if (b.size() < 802) return std::nullopt;
   const int w = b[16] | b[17] << 8, h = b[18] | b[19] << 8;
   const int count = b[788] | b[789] << 8;
-  if (w != 16 || h != 8 || b.size() < 802 + size_t(count) * (4 + w * h)) return std::nullopt;
+  if (w != 16 || h != 8 || b.size() < 802 + size_t(count) * (4 + w * h))
+    return std::nullopt;
   Font f;
   for (int i = 0; i < count; ++i) {
     const size_t at = 802 + size_t(i) * (4 + w * h) + 4;
@@ -92,7 +99,8 @@ std::optional<Font> DecodeFont(const std::vector<uint8_t>& b) {
 }
 
 // Text as the game draws it: 16 pixels on for codes up to 94, else 8.
-void Text(Canvas& c, const Font& f, int x, int y, const std::string& s, uint32_t colour) {
+void Text(Canvas& c, const Font& f, int x, int y, const std::string& s,
+          uint32_t colour) {
   for (unsigned char ch : s) {
     if (ch >= 1 && ch <= f.glyphs.size())
       for (int gy = 0; gy < 8; ++gy)
@@ -105,7 +113,8 @@ void Text(Canvas& c, const Font& f, int x, int y, const std::string& s, uint32_t
 bool WritePng(const Canvas& c, const std::string& path) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -113,8 +122,9 @@ bool WritePng(const Canvas& c, const std::string& path) {
     return false;
   }
   png_init_io(png, out);
-  png_set_IHDR(png, info, c.width, c.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, c.width, c.height, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<uint8_t> row(size_t(c.width) * 3);
   for (int y = 0; y < c.height; ++y) {
@@ -148,31 +158,42 @@ Image MenuScreen(const Image& title, Load& load, const Font& font) {
     uint32_t rgb;
   };
   static constexpr Line kLines[] = {
-      {16, 168, "F5-intermission:", 0xFFFFFF}, {176, 168, "QUARVEL1", 0xFFFF00},
-      {96, 176, "CAVE:", 0xFFFFFF},            {176, 176, "A", 0xFFFF00},
-      {16, 184, "F6-TILES :", 0xFFFFFF},       {176, 184, "DEFAULT", 0xFFFF00},
-      {64, 196, "SCORE:", 0xFFFFFF},           {160, 196, "001250", 0x8080FF},
-      {80, 204, "HIGH:", 0xFFFFFF},            {160, 204, "012800", 0x8080FF},
+      {16, 168, "F5-intermission:", 0xFFFFFF},
+      {176, 168, "QUARVEL1", 0xFFFF00},
+      {96, 176, "CAVE:", 0xFFFFFF},
+      {176, 176, "A", 0xFFFF00},
+      {16, 184, "F6-TILES :", 0xFFFFFF},
+      {176, 184, "DEFAULT", 0xFFFF00},
+      {64, 196, "SCORE:", 0xFFFFFF},
+      {160, 196, "001250", 0x8080FF},
+      {80, 204, "HIGH:", 0xFFFFFF},
+      {160, 204, "012800", 0x8080FF},
       {16, 216, "F1-help F12-cave_editor", 0x404040},
-      {64, 224, "2026 QUARVEL", 0x808080},     {56, 232, "THE QUARVEL TEAM", 0x808080}};
+      {64, 224, "2026 QUARVEL", 0x808080},
+      {56, 232, "THE QUARVEL TEAM", 0x808080}};
   for (const Line& l : kLines) Text(menu, font, l.x, l.y, l.text, l.rgb);
   return Image{menu.width, menu.height, menu.pixels};
 }
 
 constexpr const char* kPictures[] = {
-    "mainscreen",      "mainscreenszem1",    "mainscreenszem2",   "mainscreencipo",
-    "mainscreencsill", "vxlogo",             "helpframe",         "mousepointer",
-    "icon-enemydirup", "icon-enemydirright", "icon-enemydirdown", "icon-enemydirleft",
+    "mainscreen",         "mainscreenszem1",   "mainscreenszem2",
+    "mainscreencipo",     "mainscreencsill",   "vxlogo",
+    "helpframe",          "mousepointer",      "icon-enemydirup",
+    "icon-enemydirright", "icon-enemydirdown", "icon-enemydirleft",
     "blockframe"};
 
 int RunSheet(const std::vector<std::string>& args) {
   std::string out, assets = "assets", part;
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--assets" && i + 1 < args.size()) assets = args[++i];
-    else if (args[i] == "--part" && i + 1 < args.size()) part = args[++i];
-    else if (out.empty() && args[i].rfind("--", 0) != 0) out = args[i];
+    if (args[i] == "--assets" && i + 1 < args.size())
+      assets = args[++i];
+    else if (args[i] == "--part" && i + 1 < args.size())
+      part = args[++i];
+    else if (out.empty() && args[i].rfind("--", 0) != 0)
+      out = args[i];
     else {
-      std::fprintf(stderr, "sheet: unexpected argument '%s' (try --help)\n", args[i].c_str());
+      std::fprintf(stderr, "sheet: unexpected argument '%s' (try --help)\n",
+                   args[i].c_str());
       return 2;
     }
   }
@@ -189,8 +210,8 @@ int RunSheet(const std::vector<std::string>& args) {
   auto font_bytes = packbuild::BuildAssetEntry(assets, "font.spp", &error);
   auto font = font_bytes ? DecodeFont(*font_bytes) : std::nullopt;
   if (!font) {
-    std::fprintf(stderr, "sheet: no usable font in %s/font: %s\n", assets.c_str(),
-                 error.empty() ? "missing" : error.c_str());
+    std::fprintf(stderr, "sheet: no usable font in %s/font: %s\n",
+                 assets.c_str(), error.empty() ? "missing" : error.c_str());
     font = Font{};  // the sheet still shows the pictures, without labels
   }
   // Tiles: 27 to a row at three times their size, one block per scheme.
@@ -205,15 +226,20 @@ int RunSheet(const std::vector<std::string>& args) {
   for (int s = 0; s < n_schemes; ++s) {
     const Scheme& sc = kSchemes[s];
     const int top = s * kSchemeHeight + 4;
-    Text(c, *font, 4, top, "SCHEME " + std::to_string(sc.a) + "," + std::to_string(sc.b) +
-                               "," + std::to_string(sc.c), 0xFFFF00);
+    Text(c, *font, 4, top,
+         "SCHEME " + std::to_string(sc.a) + "," + std::to_string(sc.b) + "," +
+             std::to_string(sc.c),
+         0xFFFF00);
     for (int t = 1; t <= kTileCount; ++t) {
       auto im = load(std::string(TileName(t)) + ".tga");
-      const int x = 4 + ((t - 1) % kPerRow) * kCell, y = top + 12 + ((t - 1) / kPerRow) * kCell;
-      if (im) c.Draw(*im, x, y, 3, &sc);
+      const int x = 4 + ((t - 1) % kPerRow) * kCell,
+                y = top + 12 + ((t - 1) / kPerRow) * kCell;
+      if (im)
+        c.Draw(*im, x, y, 3, &sc);
       else if (s == 0) {
         ++missing;
-        std::fprintf(stderr, "sheet: %s: %s\n", std::string(TileName(t)).c_str(),
+        std::fprintf(stderr, "sheet: %s: %s\n",
+                     std::string(TileName(t)).c_str(),
                      error.empty() ? "no source" : error.c_str());
       }
     }
@@ -225,7 +251,8 @@ int RunSheet(const std::vector<std::string>& args) {
     auto im = load(std::string(name) + ".tga");
     if (!im) {
       ++missing;
-      std::fprintf(stderr, "sheet: %s: %s\n", name, error.empty() ? "no source" : error.c_str());
+      std::fprintf(stderr, "sheet: %s: %s\n", name,
+                   error.empty() ? "no source" : error.c_str());
       continue;
     }
     if (std::strcmp(name, "mainscreen") == 0) {
@@ -249,17 +276,20 @@ int RunSheet(const std::vector<std::string>& args) {
   // The font at twice its size, sixteen codes to a row, and a few lines the
   // screens really draw at its own size.
   for (int code = 1; code <= static_cast<int>(font->glyphs.size()); ++code) {
-    const int gx = 4 + ((code - 1) % 16) * 40, gy = font_top + ((code - 1) / 16) * 20;
+    const int gx = 4 + ((code - 1) % 16) * 40,
+              gy = font_top + ((code - 1) / 16) * 20;
     for (int py = 0; py < 8; ++py)
       for (int px = 0; px < 16; ++px) {
         const uint8_t v = font->glyphs[code - 1][py * 16 + px];
         const uint32_t col = v ? v * 17 * 0x010101 : 0x000000;
-        for (int k = 0; k < 4; ++k) c.Put(gx + px * 2 + k % 2, gy + py * 2 + k / 2, col);
+        for (int k = 0; k < 4; ++k)
+          c.Put(gx + px * 2 + k % 2, gy + py * 2 + k / 2, col);
       }
   }
-  const char* lines[] = {"PAUSE KEY TO RESUME", "G A M E   O V E R", "END GAME? (Y/N)",
-                         "@@ @05 12 150 001234", "F1-help F12-cave_editor",
-                         "CRSR -move_and_dig", "F5   -browse_intermiss.", "50% 1/2, A-B. X: Y!"};
+  const char* lines[] = {"PAUSE KEY TO RESUME",     "G A M E   O V E R",
+                         "END GAME? (Y/N)",         "@@ @05 12 150 001234",
+                         "F1-help F12-cave_editor", "CRSR -move_and_dig",
+                         "F5   -browse_intermiss.", "50% 1/2, A-B. X: Y!"};
   int ly = font_top;
   for (const char* line : lines) {
     Text(c, *font, 4 + 16 * 40 + 16, ly, line, 0xFFFFFF);
@@ -267,9 +297,12 @@ int RunSheet(const std::vector<std::string>& args) {
   }
   if (!part.empty()) {
     int from = 0, to = c.height;
-    if (part == "tiles") to = tiles_height;
-    else if (part == "pictures") from = pictures_top, to = font_top;
-    else if (part == "font") from = font_top;
+    if (part == "tiles")
+      to = tiles_height;
+    else if (part == "pictures")
+      from = pictures_top, to = font_top;
+    else if (part == "font")
+      from = font_top;
     else {
       std::fprintf(stderr, "sheet: --part is tiles, pictures or font\n");
       return 2;
@@ -282,18 +315,21 @@ int RunSheet(const std::vector<std::string>& args) {
     std::fprintf(stderr, "sheet: cannot write %s\n", out.c_str());
     return 1;
   }
-  if (missing) std::fprintf(stderr, "sheet: %d pictures had no usable source\n", missing);
+  if (missing)
+    std::fprintf(stderr, "sheet: %d pictures had no usable source\n", missing);
   return 0;
 }
 
-const Registrar kSheet({"sheet", "draw every tile, picture and glyph into one PNG",
-                        "usage: quarvel-tool sheet OUT.png [--assets DIR] [--part tiles|pictures|font]\n\n"
-                        "Draws a contact sheet of the art built from DIR (default: ./assets):\n"
-                        "every tile at three times its size under six colour schemes (among\n"
-                        "them the editor's 1,11,8 and the import's 1,11,9), the title and the\n"
-                        "menu and editor pictures, and the whole font with sample lines.\n"
-                        "--part draws only one of the three bands.\n",
-                        RunSheet});
+const Registrar kSheet(
+    {"sheet", "draw every tile, picture and glyph into one PNG",
+     "usage: quarvel-tool sheet OUT.png [--assets DIR] [--part "
+     "tiles|pictures|font]\n\n"
+     "Draws a contact sheet of the art built from DIR (default: ./assets):\n"
+     "every tile at three times its size under six colour schemes (among\n"
+     "them the editor's 1,11,8 and the import's 1,11,9), the title and the\n"
+     "menu and editor pictures, and the whole font with sample lines.\n"
+     "--part draws only one of the three bands.\n",
+     RunSheet});
 
 }  // namespace
 }  // namespace qz::tool
