@@ -11,6 +11,7 @@
 #include "resources/lzhuf.hpp"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -110,6 +111,24 @@ void InitTrees(Encoder& e) {
   for (int i = 0; i < kRingSize; ++i) e.dad[i] = kNil;
 }
 
+// How far two strings of the same first byte agree, up to the look-ahead.
+// Runs make the trees deep, and this comparison is where packing spends its
+// time, so it goes eight bytes at a time; neither string is read past its
+// look-ahead (the mirror keeps that inside the ring array).
+int CommonLength(const uint8_t* a, const uint8_t* b) {
+  int i = 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= kLookAhead; i += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return i + std::countr_zero(x ^ y) / 8;
+    }
+  }
+  while (i < kLookAhead && a[i] == b[i]) ++i;
+  return i;
+}
+
 // Inserts the string at `r` into the tree of its first byte and leaves the
 // longest earlier match (nearest on a tie) in match_length/match_position.
 void InsertNode(Encoder& e, int r) {
@@ -136,13 +155,8 @@ void InsertNode(Encoder& e, int r) {
         return;
       }
     }
-    const uint8_t* other = &e.ring[p];
-    int i = 1;
-    cmp = 0;
-    for (; i < kLookAhead; ++i) {
-      cmp = key[i] - other[i];
-      if (cmp != 0) break;
-    }
+    int i = CommonLength(key, &e.ring[p]);
+    cmp = i < kLookAhead ? key[i] - e.ring[p + i] : 0;
     if (i > kThreshold) {
       int position = ((r - p) & (kRingSize - 1)) - 1;
       if (i > e.match_length) {
