@@ -1,0 +1,237 @@
+// cavesearch: finds a move string that completes a cave written as a text
+// map, over the real cave scan, and checks move strings.
+//
+// Hints for a cave can stand in its map as comment lines of the form
+// "#@ --wp 12,5 --space"; they are read as if given on the command line
+// before the command line's own options.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine.hpp"
+#include "resources/text_map.hpp"
+#include "search.hpp"
+
+namespace {
+
+constexpr char kHelp[] =
+    "usage: cavesearch --map FILE.map [options]\n"
+    "  --seed MS        UTC time of day at the start (default 0)\n"
+    "  --nodes N        give up after N search nodes (default 400000)\n"
+    "  --space          also try moves with Space held\n"
+    "  --weight W       weight of time spent against distance (default 0.25)\n"
+    "  --near N         cells around the hero where enemies count (default 4)\n"
+    "  --exact-sand     tell apart caves that differ in dug sand\n"
+    "  --bucket N       tell apart waits of N scans (default: off)\n"
+    "  --wp X,Y         a cell to pass on the way (repeatable, in order)\n"
+    "  --prefix MOVES   continue from these moves\n"
+    "  --check MOVES    only replay MOVES and report the outcome\n"
+    "  --show           with --check: print the cave after the moves\n"
+    "  --out FILE       write the moves found to FILE\n"
+    "  --verbose        progress on stderr\n"
+    "Hints may also stand in the map as lines \"#@ OPTIONS\".\n";
+
+std::vector<std::string> Split(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> out;
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+std::vector<std::string> HintLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find("#@");
+    if (at == std::string::npos || line.find_first_not_of(" \t") != at)
+      continue;
+    for (auto& w : Split(line.substr(at + 2))) out.push_back(w);
+  }
+  return out;
+}
+
+char CellChar(qz::TileCode t) {
+  switch (t) {
+    case qz::tile::kExit:
+      return 'X';
+    case qz::tile::kWall:
+      return 'w';
+    case qz::tile::kRock:
+      return 'r';
+    case qz::tile::kSand:
+      return '.';
+    case qz::tile::kHero:
+      return 'P';
+    case qz::tile::kDiamond:
+      return 'd';
+    case qz::tile::kMagicWall:
+      return 'M';
+    case qz::tile::kSquare:
+      return 'o';
+    case qz::tile::kAmoeba:
+      return 'a';
+    case qz::tile::kSlime:
+      return 's';
+    case qz::tile::kButterfly:
+      return 'b';
+    case qz::tile::kBlock:
+      return 'W';
+    case qz::tile::kEmpty:
+      return ' ';
+    case qz::tile::kExpandingWall:
+      return 'x';
+    default:
+      return t >= qz::tile::kEntrance1 ? 'E' : '*';
+  }
+}
+
+void Show(const qz::search::Snapshot& s, int w, int h) {
+  const auto v = qz::search::ViewOf(s, w, h);
+  for (int y = 1; y <= h; ++y) {
+    std::string row;
+    for (int x = 1; x <= w; ++x) row += CellChar(v.Tile(x, y));
+    std::printf("%s\n", row.c_str());
+  }
+}
+
+std::string ReadMoves(const std::string& arg) {
+  if (!arg.empty() && arg[0] == '@') {
+    std::ifstream in(arg.substr(1));
+    std::string s((std::istreambuf_iterator<char>(in)),
+                  std::istreambuf_iterator<char>());
+    while (!s.empty() &&
+           (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
+      s.pop_back();
+    return s;
+  }
+  return arg;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> cli(argv + 1, argv + argc);
+  std::string map;
+  for (size_t i = 0; i + 1 < cli.size(); ++i)
+    if (cli[i] == "--map") map = cli[i + 1];
+  for (const auto& a : cli)
+    if (a == "--help") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+  if (map.empty()) {
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  std::vector<std::string> args = HintLines(map);
+  args.insert(args.end(), cli.begin(), cli.end());
+
+  qz::search::Options options;
+  uint32_t seed = 0;
+  std::string out_file, check;
+  bool checking = false;
+  bool show = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto next = [&]() -> std::string {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "cavesearch: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      return args[++i];
+    };
+    if (a == "--map") {
+      next();
+    } else if (a == "--seed") {
+      seed = static_cast<uint32_t>(std::stoul(next()));
+    } else if (a == "--nodes") {
+      options.max_nodes = std::stoul(next());
+    } else if (a == "--space") {
+      options.space_moves = true;
+    } else if (a == "--weight") {
+      options.time_weight = std::stod(next());
+    } else if (a == "--near") {
+      options.near = std::stoi(next());
+    } else if (a == "--exact-sand") {
+      options.exact_sand = true;
+    } else if (a == "--bucket") {
+      options.time_bucket = std::stoi(next());
+    } else if (a == "--wp") {
+      const std::string v = next();
+      qz::search::Waypoint w;
+      if (std::sscanf(v.c_str(), "%d,%d", &w.x, &w.y) != 2) {
+        std::fprintf(stderr, "cavesearch: bad waypoint '%s'\n", v.c_str());
+        return 2;
+      }
+      options.waypoints.push_back(w);
+    } else if (a == "--prefix") {
+      options.prefix = ReadMoves(next());
+    } else if (a == "--check") {
+      check = ReadMoves(next());
+      checking = true;
+    } else if (a == "--out") {
+      out_file = next();
+    } else if (a == "--show") {
+      show = true;
+    } else if (a == "--verbose") {
+      options.verbose = true;
+    } else {
+      std::fprintf(stderr, "cavesearch: unknown option '%s'\n", a.c_str());
+      return 2;
+    }
+  }
+
+  qz::CaveRecord record;
+  const std::string status = qz::ImportTextMapFile(map, &record);
+  if (!status.empty()) {
+    std::fprintf(stderr, "cavesearch: %s does not import (\"%s\")\n",
+                 map.c_str(), status.c_str());
+    return 2;
+  }
+
+  int rc = 1;
+  const bool appeared =
+      qz::search::Engine::Run(record, seed, [&](qz::search::Engine& e) {
+        if (checking) {
+          size_t used = 0;
+          const auto s = qz::search::Replay(e, check, &used);
+          const bool done = qz::search::Completed(s);
+          std::printf(
+              "{\"completed\": %s, \"moves\": %zu, \"time_left\": %d, "
+              "\"diamonds_collected\": %d, \"game_state\": %d}\n",
+              done ? "true" : "false", used, s.session[qz::search::kTimeLeft],
+              s.session[qz::search::kDiamondsCollected],
+              s.session[qz::search::kGameState]);
+          if (show) Show(s, e.width(), e.height());
+          rc = done ? 0 : 1;
+          return;
+        }
+        const auto r = qz::search::Solve(e, options);
+        if (!r.found) {
+          std::fprintf(
+              stderr,
+              "cavesearch: %s: no solution in %zu nodes (best: %d diamonds)\n",
+              map.c_str(), r.nodes, r.best_collected);
+          std::fprintf(stderr, "best: %s\n", r.best_moves.c_str());
+          return;
+        }
+        std::fprintf(stderr,
+                     "cavesearch: %s: %zu moves, %d seconds left, %zu nodes\n",
+                     map.c_str(), r.moves.size(), r.time_left, r.nodes);
+        std::printf("%s\n", r.moves.c_str());
+        if (!out_file.empty()) {
+          std::ofstream out(out_file);
+          out << r.moves << "\n";
+        }
+        rc = 0;
+      });
+  if (!appeared) {
+    std::fprintf(stderr, "cavesearch: %s: the hero never appears\n",
+                 map.c_str());
+    return 1;
+  }
+  return rc;
+}

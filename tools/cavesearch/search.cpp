@@ -1,0 +1,314 @@
+#include "search.hpp"
+
+#include <cstdio>
+#include <deque>
+#include <queue>
+#include <unordered_set>
+
+namespace qz::search {
+namespace {
+
+constexpr int kUnreachable = 600;
+// What one more diamond (or waypoint, or the exit) is worth in scans.
+constexpr int kStageWeight = 40;
+
+bool IsEnemy(TileCode t) { return t == tile::kSquare || t == tile::kButterfly; }
+bool IsExplosion(TileCode t) {
+  return (t >= tile::kExplode1 && t <= tile::kExplode6) ||
+         (t >= tile::kDiamondExplode1 && t <= tile::kDiamondExplode7);
+}
+
+// Scans it takes the hero to cross a cell, roughly; 0 when he cannot.
+int CrossCost(TileCode t) {
+  switch (t) {
+    case tile::kEmpty:
+    case tile::kSand:
+    case tile::kDiamond:
+    case tile::kExit:
+    case tile::kHero:
+      return 1;
+    case tile::kRock:
+      return 6;
+    case tile::kSquare:
+    case tile::kButterfly:
+      return 3;
+    default:
+      return IsExplosion(t) ? 2 : 0;
+  }
+}
+
+struct Cell {
+  int x = 0, y = 0;
+};
+
+bool FindHero(const View& v, Cell* hero) {
+  for (int x = 1; x <= v.width; ++x)
+    for (int y = 1; y <= v.height; ++y)
+      if (v.Tile(x, y) == tile::kHero) {
+        *hero = {x, y};
+        return true;
+      }
+  return false;
+}
+
+struct Node {
+  Snapshot snap;
+  int parent = -1;
+  char move = 0;
+  int g = 0;
+  int waypoint = 0;
+  int collected = 0;
+  // Sideways moves in a row that left the hero where he was (pushes that
+  // did not take).
+  int tries = 0;
+};
+
+struct Open {
+  double f;
+  uint64_t order;
+  int node;
+  bool operator<(const Open& o) const {
+    return f != o.f ? f > o.f : order > o.order;
+  }
+};
+
+class Searcher {
+ public:
+  Searcher(Engine& engine, const Options& options)
+      : engine_(engine),
+        options_(options),
+        w_(engine.width()),
+        h_(engine.height()) {
+    dist_.resize(w_ * h_);
+  }
+
+  Result Run();
+
+ private:
+  // Distance in rough scans from the hero to the nearest target.
+  int Distance(const View& v, Cell hero, const std::vector<Cell>& targets);
+  std::vector<Cell> Targets(const View& v, int waypoint, bool exit_open) const;
+  uint64_t Key(const View& v, Cell hero, const Node& n) const;
+  double Score(Node& n, bool* alive);
+  std::string PathTo(int node) const;
+
+  Engine& engine_;
+  const Options& options_;
+  int w_, h_;
+  std::vector<int> dist_;
+  std::vector<Node> nodes_;
+};
+
+std::vector<Cell> Searcher::Targets(const View& v, int waypoint,
+                                    bool exit_open) const {
+  std::vector<Cell> out;
+  if (waypoint < static_cast<int>(options_.waypoints.size())) {
+    out.push_back(
+        {options_.waypoints[waypoint].x, options_.waypoints[waypoint].y});
+    return out;
+  }
+  const TileCode want = exit_open ? tile::kExit : tile::kDiamond;
+  for (int x = 1; x <= w_; ++x)
+    for (int y = 1; y <= h_; ++y)
+      if (v.Tile(x, y) == want &&
+          !(want == tile::kDiamond && v.State(x, y) == 3))
+        out.push_back({x, y});
+  return out;
+}
+
+int Searcher::Distance(const View& v, Cell hero,
+                       const std::vector<Cell>& targets) {
+  if (targets.empty()) return kUnreachable;
+  std::fill(dist_.begin(), dist_.end(), kUnreachable);
+  // Small integer costs: a bucket queue is Dijkstra without a heap.
+  std::vector<std::vector<Cell>> buckets(8);
+  auto idx = [&](int x, int y) { return (x - 1) * h_ + (y - 1); };
+  for (const Cell& t : targets) {
+    dist_[idx(t.x, t.y)] = 0;
+    buckets[0].push_back(t);
+  }
+  int d = 0;
+  size_t pending = targets.size();
+  while (pending > 0 && d < kUnreachable) {
+    auto& bucket = buckets[d % buckets.size()];
+    while (!bucket.empty()) {
+      const Cell c = bucket.back();
+      bucket.pop_back();
+      --pending;
+      if (dist_[idx(c.x, c.y)] != d) continue;
+      if (c.x == hero.x && c.y == hero.y) return d;
+      static constexpr int kDx[4] = {1, -1, 0, 0};
+      static constexpr int kDy[4] = {0, 0, 1, -1};
+      for (int k = 0; k < 4; ++k) {
+        const int nx = c.x + kDx[k];
+        const int ny = c.y + kDy[k];
+        if (nx < 1 || ny < 1 || nx > w_ || ny > h_) continue;
+        const int cost = CrossCost(v.Tile(nx, ny));
+        if (cost == 0) continue;
+        const int nd = d + cost;
+        if (nd < dist_[idx(nx, ny)]) {
+          dist_[idx(nx, ny)] = nd;
+          buckets[nd % buckets.size()].push_back({nx, ny});
+          ++pending;
+        }
+      }
+    }
+    ++d;
+  }
+  return kUnreachable;
+}
+
+uint64_t Searcher::Key(const View& v, Cell hero, const Node& n) const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t b) {
+    h ^= b;
+    h *= 1099511628211ull;
+  };
+  for (int x = 1; x <= w_; ++x) {
+    for (int y = 1; y <= h_; ++y) {
+      TileCode t = v.Tile(x, y);
+      uint8_t s = v.State(x, y);
+      const bool near = std::abs(x - hero.x) <= options_.near &&
+                        std::abs(y - hero.y) <= options_.near;
+      // Which way the hero dug through sand seldom matters; telling those
+      // caves apart would drown the search in tunnels.
+      if (t == tile::kSand && !options_.exact_sand) t = tile::kEmpty;
+      if (!near) {
+        if (IsEnemy(t) || IsExplosion(t)) t = tile::kEmpty, s = 0;
+        if (t == tile::kAmoeba) s = 0;
+      } else if (t == tile::kAmoeba) {
+        s = 0;
+      }
+      mix(t);
+      mix(s);
+    }
+  }
+  mix(static_cast<uint64_t>(n.waypoint) << 8 |
+      static_cast<uint64_t>(n.collected));
+  // Far amoeba is left out cell by cell, but its growth still makes the
+  // cave a new one: waiting for it to fill its room is a real choice.
+  mix(static_cast<uint64_t>(n.snap.session[kAmoebaCount]));
+  const int magic = n.snap.session[kMagicWallTime];
+  mix(magic > 0 ? 1 : magic < 0 ? 2 : 3);
+  // A push works one time in five: trying again is not a repeat.
+  mix(static_cast<uint64_t>(std::min(n.tries, 24)) << 16);
+  if (options_.time_bucket > 0)
+    mix(static_cast<uint64_t>(n.g / options_.time_bucket));
+  return h;
+}
+
+double Searcher::Score(Node& n, bool* alive) {
+  const View v = ViewOf(n.snap, w_, h_);
+  Cell hero;
+  *alive = FindHero(v, &hero);
+  if (!*alive) return 0;
+  const int needed = n.snap.session[kDiamondsNeeded];
+  const int collected = n.snap.session[kDiamondsCollected];
+  if (n.waypoint < static_cast<int>(options_.waypoints.size())) {
+    const Waypoint& wp = options_.waypoints[n.waypoint];
+    if (hero.x == wp.x && hero.y == wp.y) ++n.waypoint;
+  }
+  const int stages_left = static_cast<int>(options_.waypoints.size()) -
+                          n.waypoint + std::max(0, needed - collected) + 1;
+  const int d = Distance(v, hero, Targets(v, n.waypoint, collected >= needed));
+  return stages_left * kStageWeight + d + options_.time_weight * n.g;
+}
+
+std::string Searcher::PathTo(int node) const {
+  std::string out;
+  for (int i = node; i >= 0 && nodes_[i].parent >= 0; i = nodes_[i].parent)
+    out.push_back(nodes_[i].move);
+  return {out.rbegin(), out.rend()};
+}
+
+Result Searcher::Run() {
+  Result result;
+  std::vector<Move> moves;
+  for (uint8_t d = 0; d <= 4; ++d) moves.push_back({d, false});
+  if (options_.space_moves)
+    for (uint8_t d = 1; d <= 4; ++d) moves.push_back({d, true});
+
+  Node root;
+  size_t used = 0;
+  root.snap = Replay(engine_, options_.prefix, &used);
+  root.collected = root.snap.session[kDiamondsCollected];
+  if (Completed(root.snap)) {
+    result.found = true;
+    result.moves = options_.prefix.substr(0, used);
+    result.time_left = root.snap.session[kTimeLeft];
+    return result;
+  }
+  bool alive = true;
+  nodes_.push_back(std::move(root));
+  const double f0 = Score(nodes_[0], &alive);
+  std::priority_queue<Open> open;
+  std::unordered_set<uint64_t> seen;
+  uint64_t order = 0;
+  open.push({f0, order++, 0});
+  const std::string prefix = options_.prefix.substr(0, used);
+  int best_collected = -1;
+  int best_node = 0;
+
+  while (!open.empty() && nodes_.size() < options_.max_nodes) {
+    const int current = open.top().node;
+    open.pop();
+    Snapshot parent = std::move(nodes_[current].snap);
+    const int g = nodes_[current].g;
+    const int waypoint = nodes_[current].waypoint;
+    const int tries = nodes_[current].tries;
+    Cell from;
+    FindHero(ViewOf(parent, w_, h_), &from);
+    for (const Move m : moves) {
+      engine_.Restore(parent);
+      engine_.Step(m);
+      Node child;
+      child.snap = engine_.Capture();
+      child.parent = current;
+      child.move = MoveChar(m);
+      child.g = g + 1;
+      child.waypoint = waypoint;
+      child.collected = child.snap.session[kDiamondsCollected];
+      const int state = child.snap.session[kGameState];
+      if (Completed(child.snap)) {
+        nodes_.push_back(std::move(child));
+        result.found = true;
+        result.moves = prefix + PathTo(static_cast<int>(nodes_.size()) - 1);
+        result.time_left = nodes_.back().snap.session[kTimeLeft];
+        result.nodes = nodes_.size();
+        return result;
+      }
+      if (state != 3) continue;  // dead, or out of time
+      const double f = Score(child, &alive);
+      if (!alive) continue;
+      const View v = ViewOf(child.snap, w_, h_);
+      Cell hero;
+      FindHero(v, &hero);
+      if (hero.x == from.x && hero.y == from.y &&
+          (m.direction == kLeft || m.direction == kRight) && !m.space)
+        child.tries = tries + 1;
+      if (!seen.insert(Key(v, hero, child)).second) continue;
+      if (child.collected > best_collected) {
+        best_collected = child.collected;
+        best_node = static_cast<int>(nodes_.size());
+      }
+      nodes_.push_back(std::move(child));
+      open.push({f, order++, static_cast<int>(nodes_.size()) - 1});
+    }
+    if (options_.verbose && nodes_.size() % 20000 < 9)
+      std::fprintf(stderr, "  %zu nodes, best %d diamonds\n", nodes_.size(),
+                   best_collected);
+  }
+  result.nodes = nodes_.size();
+  result.best_collected = best_collected;
+  result.best_moves = prefix + PathTo(best_node);
+  return result;
+}
+
+}  // namespace
+
+Result Solve(Engine& engine, const Options& options) {
+  Searcher searcher(engine, options);
+  return searcher.Run();
+}
+
+}  // namespace qz::search
