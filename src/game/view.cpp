@@ -2,6 +2,10 @@
 
 #include "game/random.hpp"
 #include "game/session.hpp"
+#include "game/status_line.hpp"
+#include "platform/display.hpp"
+#include "platform/draw.hpp"
+#include "resources/images.hpp"
 
 namespace qz {
 
@@ -91,8 +95,122 @@ void ScrollTick() {
     session.scroll_y -= 1;
 }
 
-// The picture of the cave comes with the view work; until then a pass draws
-// nothing.
-void DrawCaveView() {}
+namespace {
+
+constexpr int kCell = 16;
+constexpr int kStatusHeight = 16;
+
+// Scroll positions never go below 0, but a division that rounds down keeps
+// the view whole even if one did.
+int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+void TakeViewState(ViewState* v) {
+  std::lock_guard<std::mutex> lock(CaveLock());
+  v->game_state = session.game_state;
+  v->test_mode = session.test_mode;
+  v->flash = session.flash;
+  v->cave_number = session.cave_number;
+  v->lives = session.lives;
+  v->score = session.score;
+  v->time_left = session.time_left;
+  v->diamonds_collected = session.diamonds_collected;
+  v->diamonds_needed = session.diamonds_needed;
+  v->diamond_value = session.diamond_value;
+  v->magic_wall_time = session.magic_wall_time;
+  v->bonus_flash = session.bonus_flash;
+  v->scroll_x = session.scroll_x;
+  v->scroll_y = session.scroll_y;
+  v->anim_tick = anim.anim_tick;
+  v->hero_frame = anim.hero_frame;
+  v->exit_frame = anim.exit_frame;
+  v->diamond_frame = anim.diamond_frame;
+  v->magic_frame = anim.magic_frame;
+  v->amoeba_frame = anim.amoeba_frame;
+  v->square_frame = anim.square_frame;
+  v->butterfly_frame = anim.butterfly_frame;
+  v->cover_frame = anim.cover_frame;
+  v->bonus_frame = anim.bonus_frame;
+  const int32_t cx = FloorDiv(v->scroll_x, kCell);
+  const int32_t cy = FloorDiv(v->scroll_y, kCell);
+  for (int i = 0; i < ViewState::kColumns; ++i) {
+    for (int j = 0; j < ViewState::kRows; ++j) {
+      const int32_t x = cx + i + 1;
+      const int32_t y = cy + j + 1;
+      const bool inside = InPlanes(x, y);
+      v->inside[i][j] = inside;
+      v->tiles[i][j] = inside ? grid.tiles[CellIndex(x, y)] : tile::kBlock;
+      v->cover[i][j] = inside ? grid.cover[CellIndex(x, y)] : 0;
+    }
+  }
+}
+
+int DisplayedImage(TileCode code, const ViewState& v) {
+  if (code < 1 || code > kTileCount) return tile::kEmpty;
+  int image = code;
+  switch (code) {
+    case tile::kExit:
+      image = v.diamonds_collected >= v.diamonds_needed ? v.exit_frame : tile::kExit2;
+      break;
+    case tile::kHero: image = v.hero_frame + 5; break;
+    case tile::kDiamond: image = v.diamond_frame + 22; break;
+    case tile::kMagicWall:
+      image = v.magic_wall_time < 0 ? v.magic_frame + 36 : tile::kWall;
+      break;
+    case tile::kSquare: image = v.square_frame + 40; break;
+    case tile::kAmoeba: image = v.amoeba_frame + 44; break;
+    case tile::kSlime: image = v.amoeba_frame + 48; break;
+    case tile::kButterfly:
+      // Six steps, four pictures: the first one is held for the last two.
+      image = v.butterfly_frame <= 4 ? v.butterfly_frame + 52 : tile::kButterfly;
+      break;
+    case tile::kEmpty:
+      image = v.bonus_flash != 0 ? v.bonus_frame + 63 : tile::kEmpty;
+      break;
+    case tile::kEntrance1:
+      // Until the hero is on his way in, the entrance blinks like an open exit.
+      image = v.game_state == kUncovering || v.game_state == kWaiting ? v.exit_frame
+                                                                      : tile::kEntrance1;
+      break;
+    default: break;
+  }
+  return image >= 1 && image <= kTileCount ? image : tile::kEmpty;
+}
+
+void DrawViewFrame(const ViewState& v) {
+  const int32_t ox = v.scroll_x - FloorDiv(v.scroll_x, kCell) * kCell;
+  const int32_t oy = v.scroll_y - FloorDiv(v.scroll_y, kCell) * kCell;
+  const uint32_t black = ColourFromRGB(0x000000);
+  for (int i = 0; i < ViewState::kColumns; ++i) {
+    for (int j = 0; j < ViewState::kRows; ++j) {
+      if (!v.inside[i][j]) continue;
+      const MemoryImage* image = v.cover[i][j] == 1
+                                     ? CoverImage(v.cover_frame)
+                                     : TileImage(DisplayedImage(v.tiles[i][j], v));
+      const int32_t x = i * kCell - ox;
+      const int32_t y = j * kCell - oy + kStatusHeight;
+      // Without its picture (no tileset loaded) a cell is at least not left
+      // showing the frame before.
+      if (PutImage(x, y, image) == draw_code::kNoImage)
+        FillRect(x, y, x + kCell - 1, y + kCell - 1, black);
+    }
+  }
+  if (v.flash == 1)
+    FillRect(0, kStatusHeight, kScreenWidth - 1, kScreenHeight - 1, ColourFromRGB(0xFFFFFF));
+  // Also hides the part of the top row that scrolls under the status line.
+  FillRect(0, 0, kScreenWidth, kStatusHeight - 1, black);
+  DrawStatusLine(v);
+}
+
+void DrawCaveView() {
+  // The display may keep BeginFrame waiting; the snapshot comes after it so
+  // the frame shows the cave as it is when drawn.
+  BeginFrame();
+  ViewState view;
+  TakeViewState(&view);
+  DrawViewFrame(view);
+  EndFrame();
+}
 
 }  // namespace qz

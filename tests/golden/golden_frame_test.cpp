@@ -1,0 +1,206 @@
+// Golden frames: a fixed cave played through the real loop on the virtual
+// clock, its frames at fixed times compared by hash with the ones on record.
+// A change that is meant (new art, a new rule) is recorded again with
+// scripts/renew-golden.sh, and the pictures beside the hashes show it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frame_png.hpp"
+#include "game/session.hpp"
+#include "game/view.hpp"
+#include "platform/display.hpp"
+#include "platform/font.hpp"
+#include "platform/sound.hpp"
+#include "platform/timer.hpp"
+#include "platform/window.hpp"
+#include "resources/listings.hpp"
+#include "test_host.hpp"
+
+namespace qz {
+namespace {
+
+const std::string kGoldenDir = QZ_GOLDEN_DIR;
+
+// A cave with something of every kind in sight of the hero's start.
+constexpr const char* kRows[] = {
+    "########################################",
+    "#......r..d.....WWWWWWWW......a.........#",
+    "#......r..d.....W  q   W.....aaa........#",
+    "#......r..d.....W      W......a.........#",
+    "#..............MMMMMMMMMM...............#",
+    "#...rrr...ddd...........................#",
+    "#..............  b      .......SSSS.....#",
+    "#..r.d.r.d.....          ...............#",
+    "#...............................xxxx....#",
+    "#.H.....................................#",
+    "#..WWWWWWWWWWWWWWWW..........d.d.d.d....#",
+    "#..r.r.r.r.r.r.r.r......................#",
+    "#.......................................#",
+    "#...............................E.......#",
+    "########################################",
+};
+
+TileCode Code(char c) {
+  switch (c) {
+    case '#': return tile::kBlock;
+    case '.': return tile::kSand;
+    case ' ': return tile::kEmpty;
+    case 'W': return tile::kWall;
+    case 'r': return tile::kRock;
+    case 'd': return tile::kDiamond;
+    case 'H': return tile::kHero;
+    case 'E': return tile::kExit;
+    case 'M': return tile::kMagicWall;
+    case 'q': return tile::kSquare;
+    case 'b': return tile::kButterfly;
+    case 'a': return tile::kAmoeba;
+    case 'S': return tile::kSlime;
+    case 'x': return tile::kExpandingWall;
+    default: return tile::kSand;
+  }
+}
+
+CaveRecord GoldenCave() {
+  CaveRecord r;
+  r.time = 150;
+  r.diamonds_needed = 12;
+  r.diamond_points = 10;
+  r.bonus_points = 15;
+  r.color_scheme = 0x010B08;
+  r.width = 40;
+  r.height = 15;
+  r.amoeba_time = 120;
+  r.magic_wall_time = 30;
+  r.slime_permeability = 4;
+  for (int y = 1; y <= 15; ++y)
+    for (int x = 1; x <= 40; ++x) r.map[CellIndex(x, y)] = Code(kRows[y - 1][x - 1]);
+  return r;
+}
+
+uint64_t Fnv1a(const std::vector<uint16_t>& pixels) {
+  uint64_t h = 1469598103934665603ull;
+  for (const uint16_t p : pixels) {
+    for (const int byte : {p & 0xFF, p >> 8}) {
+      h ^= static_cast<uint64_t>(byte);
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+std::map<std::string, std::string> ReadHashes() {
+  std::map<std::string, std::string> hashes;
+  std::ifstream in(kGoldenDir + "/hashes.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string name, hash;
+    if (line.empty() || line[0] == '#' || !(words >> name >> hash)) continue;
+    hashes[name] = hash;
+  }
+  return hashes;
+}
+
+std::string Hex(uint64_t v) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
+  // Frames at fixed virtual times (uncovering, the wait at the entrance),
+  // and once the hero has run right for two seconds, the view following.
+  const std::map<uint32_t, std::string> shots = {{400, "cave-uncovering"},
+                                                 {5000, "cave-waiting"}};
+  const std::string running = "cave-running";
+  testing::ScopedHeadlessHost scoped;
+  HeadlessHost& host = scoped.host;
+  host.SetStartTimeOfDay(12 * 3600 * 1000);
+  host.SetRecordSound(false);
+  host.SetTimeLimit(60 * 1000);
+  ASSERT_TRUE(StartDevices());
+  ASSERT_TRUE(LoadFont());
+  LoadSounds();
+  const FileList saved_episodes = episode_list;
+  const FileList saved_tilesets = tileset_list;
+  episode_list.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1}};
+  selected_episode = 1;
+  tileset_list.entries.clear();
+  episode.Cave(1) = GoldenCave();
+  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame, &anim.diamond_frame,
+                  &anim.magic_frame, &anim.amoeba_frame, &anim.square_frame,
+                  &anim.butterfly_frame, &anim.cover_frame, &anim.bonus_frame})
+    *c = 1;
+  anim.anim_tick = 0;
+  ASSERT_EQ(StartTickClock(512), 0);
+
+  std::map<std::string, std::vector<uint16_t>> frames;
+  int step = 0;  // how far the script has gone
+  uint32_t next = 0;
+  host.SetOnPump([&] {
+    const uint32_t now = host.Ticks();
+    for (const auto& [time, name] : shots)
+      if (now >= time && frames.count(name) == 0) frames[name] = host.last_frame();
+    if (step == 0 && session.game_state == kPlaying) {
+      next = now + 200;
+      ++step;
+    } else if (step == 1 && now >= next) {
+      host.AddEvent(now, {HostEventType::kKeyDown, vk::kRight});
+      next = now + 2000;
+      ++step;
+    } else if (step == 2 && now >= next) {
+      host.AddEvent(now, {HostEventType::kKeyUp, vk::kRight});
+      next = now + 500;
+      ++step;
+    } else if (step == 3 && now >= next) {
+      frames[running] = host.last_frame();
+      host.AddKeyPress(now, vk::kF12);
+      ++step;
+    }
+  });
+  session.cave_number = 1;
+  PlayCaves(1, false);
+  StopTickClock();
+  ReleaseSoundCopies();
+  FreeFont();
+  StopDevices();
+  episode_list = saved_episodes;
+  tileset_list = saved_tilesets;
+
+  const bool renew = std::getenv("QZ_RENEW_GOLDEN") != nullptr;
+  const auto recorded = ReadHashes();
+  std::ostringstream renewed;
+  renewed << "# Golden frames: name, then the FNV-1a hash of the frame's RGB565 pixels.\n"
+          << "# Renew on purpose with scripts/renew-golden.sh.\n";
+  std::vector<std::string> names;
+  for (const auto& [time, name] : shots) names.push_back(name);
+  names.push_back(running);
+  for (const std::string& name : names) {
+    ASSERT_EQ(frames.count(name), 1u) << name << " was never on screen";
+    const std::string hash = Hex(Fnv1a(frames[name]));
+    renewed << name << ' ' << hash << '\n';
+    if (renew) {
+      std::string error;
+      EXPECT_TRUE(tool::WriteFramePng(kGoldenDir + "/" + name + ".png", frames[name], &error))
+          << error;
+      continue;
+    }
+    const auto it = recorded.find(name);
+    ASSERT_NE(it, recorded.end()) << name << " has no recorded hash";
+    EXPECT_EQ(hash, it->second) << name << " differs from " << kGoldenDir << "/" << name
+                                << ".png; if the change is meant, run scripts/renew-golden.sh";
+  }
+  if (renew) {
+    std::ofstream out(kGoldenDir + "/hashes.txt", std::ios::trunc);
+    out << renewed.str();
+  }
+}
+
+}  // namespace
+}  // namespace qz

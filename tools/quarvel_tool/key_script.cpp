@@ -1,0 +1,196 @@
+#include "key_script.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "platform/keymap.hpp"
+#include "platform/window.hpp"
+
+namespace qz::tool {
+namespace {
+
+struct KeyName {
+  const char* name;
+  int sdl;  // the SDL key the SDL host would see for it
+};
+
+constexpr KeyName kNamedKeys[] = {
+    {"space", sdl_key::kSpace},   {"enter", sdl_key::kReturn}, {"esc", sdl_key::kEscape},
+    {"backspace", sdl_key::kBackspace}, {"tab", sdl_key::kTab}, {"left", sdl_key::kLeft},
+    {"right", sdl_key::kRight},   {"up", sdl_key::kUp},         {"down", sdl_key::kDown},
+    {"pause", sdl_key::kPause},   {"shift", sdl_key::kLShift},  {"minus", '-'},
+    {"equals", '='},              {"comma", ','},               {"period", '.'},
+    {"backquote", '`'},
+};
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The SDL key of a name, 0 when the name is unknown.
+int SdlKeyOf(const std::string& name) {
+  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+    return name[0];
+  if (name.size() >= 2 && name[0] == 'f') {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+    if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 12)
+      return sdl_key::kF1 + n - 1;
+  }
+  for (const KeyName& k : kNamedKeys)
+    if (name == k.name) return k.sdl;
+  return 0;
+}
+
+// What the key types: its character when printable, else the control
+// character the window adds after the key entry; 0 for neither.
+int TypedCharacter(int sdl, int virtual_key, bool shift) {
+  if (sdl >= 'a' && sdl <= 'z') return shift ? sdl - 'a' + 'A' : sdl;
+  if (sdl >= ' ' && sdl < 127) return sdl;
+  return ControlCharacterFor(virtual_key);
+}
+
+bool ParseNumber(std::string_view s, int* out) {
+  if (s.empty()) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ParseTime(std::string_view s, uint32_t* out) {
+  if (s.empty()) return false;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+struct Entry {
+  uint32_t at;
+  std::string action;
+  std::string text;  // as written, for messages
+};
+
+// Mouse and shift state carried from one entry to the next.
+struct Pointer {
+  int x = 0, y = 0;
+  bool left = false, right = false, shift = false;
+};
+
+HostEvent Event(HostEventType type) {
+  HostEvent e;
+  e.type = type;
+  return e;
+}
+
+bool AddEntry(const Entry& entry, Pointer& p, std::vector<TimedEvent>& out) {
+  const std::string& a = entry.action;
+  const uint32_t at = entry.at;
+  if (a.rfind("mouse=", 0) == 0) {
+    const std::string_view xy = std::string_view(a).substr(6);
+    const size_t comma = xy.find(',');
+    int x = 0, y = 0;
+    if (comma == std::string_view::npos || !ParseNumber(xy.substr(0, comma), &x) ||
+        !ParseNumber(xy.substr(comma + 1), &y) || x < 0 || y < 0 || x > 319 || y > 239)
+      return false;
+    p.x = x;
+    p.y = y;
+    HostEvent e = Event(HostEventType::kMouseMove);
+    e.x = x, e.y = y, e.left = p.left, e.right = p.right, e.shift = p.shift;
+    out.push_back({at, e});
+    return true;
+  }
+  if (a == "lmb+" || a == "lmb-" || a == "rmb+" || a == "rmb-") {
+    (a[0] == 'l' ? p.left : p.right) = a[3] == '+';
+    HostEvent e = Event(HostEventType::kMouseButton);
+    e.x = p.x, e.y = p.y, e.left = p.left, e.right = p.right, e.shift = p.shift;
+    out.push_back({at, e});
+    return true;
+  }
+  const char mode = a[0] == '+' || a[0] == '-' ? a[0] : ' ';
+  const int sdl = SdlKeyOf(mode == ' ' ? a : a.substr(1));
+  const int code = VirtualKeyFromSdl(sdl);
+  if (sdl == 0 || code == 0) return false;
+  HostEvent down = Event(HostEventType::kKeyDown);
+  down.key = code;
+  HostEvent up = Event(HostEventType::kKeyUp);
+  up.key = code;
+  if (mode != '-') {
+    out.push_back({at, down});
+    if (const int ch = TypedCharacter(sdl, code, p.shift)) {
+      HostEvent typed = Event(HostEventType::kChar);
+      typed.ch = ch;
+      out.push_back({at, typed});
+    }
+  }
+  if (mode == ' ') out.push_back({at + kTapMs, up});
+  if (mode == '-') out.push_back({at, up});
+  if (code == vk::kShift && mode != ' ') p.shift = mode == '+';
+  return true;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view script, std::vector<TimedEvent>* events,
+                    std::string* error) {
+  std::vector<Entry> entries;
+  size_t i = 0;
+  while (i < script.size()) {
+    if (std::strchr(" \t\r\n", script[i]) != nullptr) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < script.size() && std::strchr(" \t\r\n", script[end]) == nullptr) ++end;
+    const std::string_view word = script.substr(i, end - i);
+    i = end;
+    const size_t colon = word.find(':');
+    Entry e;
+    if (colon == std::string_view::npos || !ParseTime(word.substr(0, colon), &e.at) ||
+        colon + 1 == word.size()) {
+      *error = "'" + std::string(word) + "' is not MS:ACTION";
+      return false;
+    }
+    e.action = Lower(word.substr(colon + 1));
+    e.text = std::string(word);
+    entries.push_back(std::move(e));
+  }
+  // Mouse buttons and shift carry over, so the entries count in time order.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.at < b.at; });
+  Pointer pointer;
+  std::vector<TimedEvent> out;
+  for (const Entry& e : entries) {
+    if (!AddEntry(e, pointer, out)) {
+      *error = "'" + e.text + "': unknown key or action";
+      return false;
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });
+  *events = std::move(out);
+  return true;
+}
+
+bool ParseTimes(std::string_view list, std::vector<uint32_t>* times, std::string* error) {
+  std::vector<uint32_t> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string_view::npos) comma = list.size();
+    uint32_t t = 0;
+    if (!ParseTime(list.substr(start, comma - start), &t)) {
+      *error = "'" + std::string(list) + "' is not a list of times in ms";
+      return false;
+    }
+    out.push_back(t);
+    start = comma + 1;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  *times = std::move(out);
+  return true;
+}
+
+}  // namespace qz::tool
