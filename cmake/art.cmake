@@ -23,6 +23,7 @@ if(PNG_FOUND)
   target_include_directories(art-sheet PRIVATE ${CMAKE_SOURCE_DIR}/src
     ${CMAKE_SOURCE_DIR}/tools/quarvel_tool ${CMAKE_SOURCE_DIR}/tools/packbuild)
   target_link_libraries(art-sheet PRIVATE PNG::PNG)
+  target_compile_definitions(art-sheet PRIVATE QZ_SHEET_SOURCES_ONLY)
 endif()
 
 # The art tests build every entry from the real assets.

@@ -259,7 +259,9 @@ def squares():
         for y in range(16):
             for x in range(16):
                 ring = int(max(abs(x - 7.5), abs(y - 7.5)))  # 0..7 from the centre
-                if ring in (1, 3, 5, 7):
+                if ring == 6:
+                    g[y][x] = 0x141414  # a dark rim, so two squares side by side part
+                elif ring in (1, 3, 5):
                     g[y][x] = SQ[(ring // 2 + t) % 4]
                 elif ring == 0:
                     g[y][x] = 0xFCFCE8 if t % 2 == 0 else 0xF8E040

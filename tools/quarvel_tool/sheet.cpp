@@ -11,6 +11,9 @@
 #include "art.hpp"
 #include "command.hpp"
 #include "game/tiles.hpp"
+#ifndef QZ_SHEET_SOURCES_ONLY
+#include "resources/pack.hpp"
+#endif
 
 namespace qz::tool {
 namespace {
@@ -175,6 +178,45 @@ Image MenuScreen(const Image& title, Load& load, const Font& font) {
   return Image{menu.width, menu.height, menu.pixels};
 }
 
+// A text page as the menu frames it: the closed exit scrolling behind,
+// the frame piece round the edge and the inner box, all in the page scheme.
+Image HelpPage(const Image& backdrop, const Image& piece, const Font& font) {
+  static constexpr Scheme kPage{1, 14, 6};
+  Canvas page(320, 240, 0);
+  for (int r = -1; r <= 15; ++r)
+    for (int col = 0; col < 20; ++col)
+      page.Draw(backdrop, 16 * col, 16 * r + 3, 1, &kPage);
+  for (int i = 0; i < 40; ++i) {
+    page.Draw(piece, 8 * i, 0, 1, &kPage);
+    page.Draw(piece, 8 * i, 232, 1, &kPage);
+  }
+  for (int i = 1; i <= 28; ++i) {
+    page.Draw(piece, 0, 8 * i, 1, &kPage);
+    page.Draw(piece, 312, 8 * i, 1, &kPage);
+  }
+  Text(page, font, 66, 22, "QUARVEL ZINT", 0x000000);
+  Text(page, font, 64, 20, "QUARVEL ZINT", 0xFFFF00);
+  for (int i = 0; i <= 33; ++i) {
+    page.Draw(piece, 24 + 8 * i, 40, 1, &kPage);
+    page.Draw(piece, 24 + 8 * i, 208, 1, &kPage);
+  }
+  for (int y = 48; y <= 200; y += 8) {
+    page.Draw(piece, 24, y, 1, &kPage);
+    page.Draw(piece, 288, y, 1, &kPage);
+  }
+  for (int y = 48; y <= 207; ++y)
+    for (int x = 32; x <= 287; ++x) page.Put(x, y, 0);
+  Text(page, font, 88, 56, "GAME KEYS", 0x00FF00);
+  const char* lines[] = {"CRSR -move_and_dig", "SPACE-magic_dig",
+                         "PAUSE-pause_game",   "ESC  -give_up",
+                         "F11  -end_game",     "F12  -exit_to_main_menu"};
+  for (int i = 0; i < 6; ++i)
+    Text(page, font, 40, 64 + 8 * i, lines[i], 0x808080);
+  Text(page, font, 88, 120, "MENU KEYS", 0x00FF00);
+  Text(page, font, 40, 128, "F5   -browse_intermiss.", 0x808080);
+  return Image{page.width, page.height, page.pixels};
+}
+
 constexpr const char* kPictures[] = {
     "mainscreen",         "mainscreenszem1",   "mainscreenszem2",
     "mainscreencipo",     "mainscreencsill",   "vxlogo",
@@ -183,7 +225,7 @@ constexpr const char* kPictures[] = {
     "blockframe"};
 
 int RunSheet(const std::vector<std::string>& args) {
-  std::string out, assets = "assets", part;
+  std::string out, assets, part;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--assets" && i + 1 < args.size())
       assets = args[++i];
@@ -202,12 +244,27 @@ int RunSheet(const std::vector<std::string>& args) {
     return 2;
   }
   std::string error;
+#ifdef QZ_SHEET_SOURCES_ONLY
+  if (assets.empty()) assets = "assets";
+#endif
+  // From the sources when asked, else what the game itself carries.
+  auto entry =
+      [&](const std::string& name) -> std::optional<std::vector<uint8_t>> {
+    if (!assets.empty())
+      return packbuild::BuildAssetEntry(assets, name, &error);
+#ifndef QZ_SHEET_SOURCES_ONLY
+    ByteStream stream;
+    if (OpenPackEntry(name, &stream)) return std::move(stream.bytes);
+#endif
+    error = "not in the pack";
+    return std::nullopt;
+  };
   auto load = [&](const std::string& name) -> std::optional<Image> {
-    auto bytes = packbuild::BuildAssetEntry(assets, name, &error);
+    auto bytes = entry(name);
     if (!bytes) return std::nullopt;
     return DecodeTga(*bytes);
   };
-  auto font_bytes = packbuild::BuildAssetEntry(assets, "font.spp", &error);
+  auto font_bytes = entry("font.spp");
   auto font = font_bytes ? DecodeFont(*font_bytes) : std::nullopt;
   if (!font) {
     std::fprintf(stderr, "sheet: no usable font in %s/font: %s\n",
@@ -220,8 +277,9 @@ int RunSheet(const std::vector<std::string>& args) {
   const int tiles_height = n_schemes * kSchemeHeight;
   const int width = kPerRow * kCell + 8;
   const int pictures_top = tiles_height + 8;
-  const int font_top = pictures_top + 480 + 24;
-  Canvas c(width, font_top + 16 * 28 + 8, 0x202028);
+  const int small_top = pictures_top + 480 + 8;
+  const int font_top = small_top + 100;
+  Canvas c(width, font_top + 8 * 20 + 8, 0x202028);
   int missing = 0;
   for (int s = 0; s < n_schemes; ++s) {
     const Scheme& sc = kSchemes[s];
@@ -246,7 +304,7 @@ int RunSheet(const std::vector<std::string>& args) {
   }
   // The title at twice its size, the small pictures at three times beside it,
   // each on black and on grey so that transparent black shows.
-  int x = 4 + 640 + 12, y = pictures_top, row_height = 0;
+  int x = 4, y = small_top, row_height = 0;
   for (const char* name : kPictures) {
     auto im = load(std::string(name) + ".tga");
     if (!im) {
@@ -257,6 +315,11 @@ int RunSheet(const std::vector<std::string>& args) {
     }
     if (std::strcmp(name, "mainscreen") == 0) {
       c.Draw(MenuScreen(*im, load, *font), 4, pictures_top, 2, nullptr);
+      auto backdrop = load("02-exit2.tga");
+      auto piece = load("helpframe.tga");
+      if (backdrop && piece)
+        c.Draw(HelpPage(*backdrop, *piece, *font), 4 + 640 + 8, pictures_top, 2,
+               nullptr);
       continue;
     }
     const Scheme* s = nullptr;
@@ -265,7 +328,7 @@ int RunSheet(const std::vector<std::string>& args) {
     if (std::strcmp(name, "vxlogo") == 0) s = &kBlack;
     const int w = im->width * 3, h = im->height * 3;
     if (x + w > width) {
-      x = 4 + 640 + 12;
+      x = 4;
       y += row_height + 8;
       row_height = 0;
     }
@@ -324,10 +387,12 @@ const Registrar kSheet(
     {"sheet", "draw every tile, picture and glyph into one PNG",
      "usage: quarvel-tool sheet OUT.png [--assets DIR] [--part "
      "tiles|pictures|font]\n\n"
-     "Draws a contact sheet of the art built from DIR (default: ./assets):\n"
+     "Draws a contact sheet of the game's built-in art, or of the art built\n"
+     "from the sources in DIR with --assets:\n"
      "every tile at three times its size under six colour schemes (among\n"
      "them the editor's 1,11,8 and the import's 1,11,9), the title and the\n"
-     "menu and editor pictures, and the whole font with sample lines.\n"
+     "menu and editor pictures, the title and a help page as the menu shows\n"
+     "them, and the whole font with sample lines.\n"
      "--part draws only one of the three bands.\n",
      RunSheet});
 
