@@ -60,14 +60,16 @@ std::vector<uint8_t> EpisodeLikeBlock() {
   return bytes;
 }
 
-const std::vector<uint8_t>& Block(int which) {
+enum class Kind { kEpisode, kMixed };
+
+const std::vector<uint8_t>& Block(Kind kind) {
   static const std::vector<uint8_t> episode = EpisodeLikeBlock();
   static const std::vector<uint8_t> mixed = qz::testing::MixedBlock(200000, 2);
-  return which == 0 ? episode : mixed;
+  return kind == Kind::kEpisode ? episode : mixed;
 }
 
-void BM_Pack(benchmark::State& state) {
-  const std::vector<uint8_t>& input = Block(static_cast<int>(state.range(0)));
+void BM_Pack(benchmark::State& state, Kind kind) {
+  const std::vector<uint8_t>& input = Block(kind);
   size_t packed = 0;
   for (auto _ : state) {
     std::vector<uint8_t> stream = qz::PackBytes(input.data(), input.size());
@@ -78,8 +80,8 @@ void BM_Pack(benchmark::State& state) {
   state.counters["packed_bytes"] = double(packed);
 }
 
-void BM_Unpack(benchmark::State& state) {
-  const std::vector<uint8_t>& input = Block(static_cast<int>(state.range(0)));
+void BM_Unpack(benchmark::State& state, Kind kind) {
+  const std::vector<uint8_t>& input = Block(kind);
   const std::vector<uint8_t> stream = qz::PackBytes(input.data(), input.size());
   std::vector<uint8_t> out(input.size());
   for (auto _ : state) {
@@ -90,11 +92,13 @@ void BM_Unpack(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(input.size()));
 }
 
-// 0: the 62240-byte episode-like block; 1: the 200 kB mixed block.
-BENCHMARK(BM_Pack)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(BM_Unpack)->ArgName("mixed")->Arg(0)->Arg(1)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pack, episode, Kind::kEpisode)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pack, mixed, Kind::kMixed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Unpack, episode, Kind::kEpisode)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Unpack, mixed, Kind::kMixed)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
