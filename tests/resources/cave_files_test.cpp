@@ -87,7 +87,7 @@ TEST_F(EpisodeFiles, EveryInternalEpisodeLoadsAndIsStoredAsWeWriteIt) {
 
 TEST_F(EpisodeFiles, RefusedFilesLeaveTheEpisodeAsItWas) {
   auto long_stream = FileOf(kEpisodeSignature, Episode::kBytes);
-  long_stream.resize(long_stream.size() - 1);  // L now larger than the rest
+  long_stream.pop_back();  // L now larger than the rest
   auto tiny_stream = Bytes(kEpisodeSignature);
   PutLe32(tiny_stream, 3);
   tiny_stream.insert(tiny_stream.end(), {0xA0, 0xF3, 0x00});
