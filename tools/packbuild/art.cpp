@@ -309,12 +309,12 @@ std::optional<std::vector<uint8_t>> BuildAssetEntry(
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) {
+    if (!in) {
       *error = file.string() + ": cannot be read";
       return std::nullopt;
     }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     // The game's sound length and reuse rules assume no sound is shorter.
     if (bytes.size() < 45) {
       *error = file.string() + ": a sound needs at least 45 samples";
