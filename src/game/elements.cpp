@@ -32,7 +32,8 @@ void AmoebaRule(int x, int y, ScanCounters& counters) {
   };
   Cell free[4];
   int count = 0;
-  for (const Cell n : {Cell{x - 1, y}, Cell{x + 1, y}, Cell{x, y - 1}, Cell{x, y + 1}}) {
+  for (const Cell n :
+       {Cell{x - 1, y}, Cell{x + 1, y}, Cell{x, y - 1}, Cell{x, y + 1}}) {
     if (FreeForAmoeba(grid.TileAt(n.x, n.y))) free[count++] = n;
   }
   counters.free_neighbours += count;

@@ -31,12 +31,12 @@ struct StartRule {
 // The first non-empty neighbour decides, so each enemy starts along a wall:
 // a square with the wall on its left, a butterfly with it on its right.
 constexpr StartRule kSquareStart[8] = {
-    {0, -1, kRight}, {-1, 0, kUp}, {0, 1, kLeft},  {1, 0, kDown},
+    {0, -1, kRight}, {-1, 0, kUp},  {0, 1, kLeft},  {1, 0, kDown},
     {1, -1, kRight}, {-1, -1, kUp}, {-1, 1, kLeft}, {1, 1, kDown},
 };
 constexpr StartRule kButterflyStart[8] = {
-    {0, 1, kRight},  {1, 0, kUp},   {0, -1, kLeft}, {-1, 0, kDown},
-    {1, 1, kRight},  {1, -1, kUp},  {-1, -1, kLeft}, {-1, 1, kDown},
+    {0, 1, kRight}, {1, 0, kUp},  {0, -1, kLeft},  {-1, 0, kDown},
+    {1, 1, kRight}, {1, -1, kUp}, {-1, -1, kLeft}, {-1, 1, kDown},
 };
 
 }  // namespace
@@ -57,7 +57,8 @@ void EnemyRule(int x, int y, ScanCounters&) {
               static_cast<uint8_t>(go), true);
       SetCell(x, y, tile::kEmpty, 0, false);
     } else {
-      grid.State(x, y) = static_cast<uint8_t>(square ? TurnRight(d) : TurnLeft(d));
+      grid.State(x, y) =
+          static_cast<uint8_t>(square ? TurnRight(d) : TurnLeft(d));
     }
   }
   // Checked around the cell the enemy started from, moved or not.

@@ -47,11 +47,16 @@ void Uncover() {
 
 int ArrowKeyOf(int direction) {
   switch (direction) {
-    case kUp: return vk::kUp;
-    case kRight: return vk::kRight;
-    case kDown: return vk::kDown;
-    case kLeft: return vk::kLeft;
-    default: return 0;
+    case kUp:
+      return vk::kUp;
+    case kRight:
+      return vk::kRight;
+    case kDown:
+      return vk::kDown;
+    case kLeft:
+      return vk::kLeft;
+    default:
+      return 0;
   }
 }
 

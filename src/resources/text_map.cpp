@@ -86,7 +86,8 @@ std::string_view TrimBlanks(std::string_view s) {
 }
 
 // The next line that is neither empty nor a "#" comment, trimmed.
-bool ReadMeaningfulLine(ByteSource& in, std::string* buffer, std::string_view* line) {
+bool ReadMeaningfulLine(ByteSource& in, std::string* buffer,
+                        std::string_view* line) {
   while (ReadRawLine(in, buffer)) {
     *line = TrimBlanks(*buffer);
     if (!line->empty() && line->front() != '#') return true;
@@ -94,7 +95,9 @@ bool ReadMeaningfulLine(ByteSource& in, std::string* buffer, std::string_view* l
   return false;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool StartsWithUpper(std::string_view line, std::string_view keyword) {
   if (line.size() < keyword.size()) return false;
@@ -129,7 +132,8 @@ int32_t ReadNumber(std::string_view s) {
   int64_t value = 0;
   bool digits = false;
   for (; i < s.size(); ++i) {
-    const int d = hex ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+    const int d =
+        hex ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
     if (d < 0 || value * base + d > kMax) break;
     value = value * base + d;
     digits = true;
@@ -139,8 +143,20 @@ int32_t ReadNumber(std::string_view s) {
 }
 
 enum class Keyword {
-  kAmoeba, kAmRate1, kDExtra, kDPoints, kWidth, kHeight, kMapStart,
-  kPermeable, kRequire, kTime, kColour3, kColour4, kColour5, kNone,
+  kAmoeba,
+  kAmRate1,
+  kDExtra,
+  kDPoints,
+  kWidth,
+  kHeight,
+  kMapStart,
+  kPermeable,
+  kRequire,
+  kTime,
+  kColour3,
+  kColour4,
+  kColour5,
+  kNone,
 };
 
 struct KeywordEntry {
@@ -150,12 +166,12 @@ struct KeywordEntry {
 
 // The first keyword that is a prefix of the line wins, in this order.
 constexpr KeywordEntry kKeywords[] = {
-    {"AMOEBA", Keyword::kAmoeba},       {"AMRATE1", Keyword::kAmRate1},
-    {"DEXTRA", Keyword::kDExtra},       {"DPOINTS", Keyword::kDPoints},
-    {"WIDTH", Keyword::kWidth},         {"HEIGHT", Keyword::kHeight},
-    {"MAPSTART", Keyword::kMapStart},   {"PERMEABLE", Keyword::kPermeable},
-    {"REQUIRE", Keyword::kRequire},     {"TIME", Keyword::kTime},
-    {"COLOUR3", Keyword::kColour3},     {"COLOUR4", Keyword::kColour4},
+    {"AMOEBA", Keyword::kAmoeba},     {"AMRATE1", Keyword::kAmRate1},
+    {"DEXTRA", Keyword::kDExtra},     {"DPOINTS", Keyword::kDPoints},
+    {"WIDTH", Keyword::kWidth},       {"HEIGHT", Keyword::kHeight},
+    {"MAPSTART", Keyword::kMapStart}, {"PERMEABLE", Keyword::kPermeable},
+    {"REQUIRE", Keyword::kRequire},   {"TIME", Keyword::kTime},
+    {"COLOUR3", Keyword::kColour3},   {"COLOUR4", Keyword::kColour4},
     {"COLOUR5", Keyword::kColour5},
 };
 
@@ -168,18 +184,41 @@ void SetSchemeIndex(CaveRecord& r, int shift, int32_t value) {
 
 void ApplyKeyword(Keyword k, int32_t v, CaveRecord& r) {
   switch (k) {
-    case Keyword::kAmoeba: r.amoeba_time = std::min(v, 75); break;
-    case Keyword::kDExtra: r.bonus_points = std::min(v, 99); break;
-    case Keyword::kDPoints: r.diamond_points = std::min(v, 99); break;
-    case Keyword::kWidth: r.width = std::clamp(v, 0, kMaxWidth); break;
-    case Keyword::kHeight: r.height = std::clamp(v, 0, kMaxHeight); break;
-    case Keyword::kPermeable: r.slime_permeability = v; break;
-    case Keyword::kRequire: r.diamonds_needed = std::min(v, 99); break;
-    case Keyword::kTime: r.time = v; break;
-    case Keyword::kColour3: SetSchemeIndex(r, 0, v); break;
-    case Keyword::kColour4: SetSchemeIndex(r, 8, v); break;
-    case Keyword::kColour5: SetSchemeIndex(r, 16, v); break;
-    default: break;
+    case Keyword::kAmoeba:
+      r.amoeba_time = std::min(v, 75);
+      break;
+    case Keyword::kDExtra:
+      r.bonus_points = std::min(v, 99);
+      break;
+    case Keyword::kDPoints:
+      r.diamond_points = std::min(v, 99);
+      break;
+    case Keyword::kWidth:
+      r.width = std::clamp(v, 0, kMaxWidth);
+      break;
+    case Keyword::kHeight:
+      r.height = std::clamp(v, 0, kMaxHeight);
+      break;
+    case Keyword::kPermeable:
+      r.slime_permeability = v;
+      break;
+    case Keyword::kRequire:
+      r.diamonds_needed = std::min(v, 99);
+      break;
+    case Keyword::kTime:
+      r.time = v;
+      break;
+    case Keyword::kColour3:
+      SetSchemeIndex(r, 0, v);
+      break;
+    case Keyword::kColour4:
+      SetSchemeIndex(r, 8, v);
+      break;
+    case Keyword::kColour5:
+      SetSchemeIndex(r, 16, v);
+      break;
+    default:
+      break;
   }
 }
 
@@ -192,8 +231,10 @@ bool ReadMatrix(ByteSource& in, CaveRecord& r) {
   while (ReadMeaningfulLine(in, &buffer, &line)) {
     if (StartsWithUpper(line, "MAPEND")) return true;
     if (row <= kMaxHeight) {
-      const int columns = static_cast<int>(std::min<size_t>(line.size(), kMaxWidth));
-      for (int x = 1; x <= columns; ++x) r.map[CellIndex(x, row)] = TextMapTile(line[x - 1]);
+      const int columns =
+          static_cast<int>(std::min<size_t>(line.size(), kMaxWidth));
+      for (int x = 1; x <= columns; ++x)
+        r.map[CellIndex(x, row)] = TextMapTile(line[x - 1]);
     }
     ++row;
   }
@@ -217,7 +258,8 @@ std::string Parse(ByteSource& in, CaveRecord& r) {
       }
     }
     if (k == Keyword::kMapStart) {
-      if (!ReadMatrix(in, r)) return in.failed() ? kMapDataError : kMapMatrixUnfinished;
+      if (!ReadMatrix(in, r))
+        return in.failed() ? kMapDataError : kMapMatrixUnfinished;
     } else if (k != Keyword::kNone) {
       ApplyKeyword(k, ReadNumber(rest), r);
     }
@@ -244,35 +286,58 @@ std::string Finish(ByteSource& in, CaveRecord* destination) {
 
 TileCode TextMapTile(char c) {
   switch (c) {
-    case 'X': return tile::kExit;
-    case 'w': return tile::kWall;
-    case 'r': return tile::kRock;
-    case '.': return tile::kSand;
-    case 'P': return tile::kHero;
-    case 'd': return tile::kDiamond;
-    case 'M': return tile::kMagicWall;
-    case 'a': return tile::kAmoeba;
-    case 's': return tile::kSlime;
-    case 'W': return tile::kBlock;
-    case 'x': return tile::kExpandingWall;
-    case 'o': return tile::kSquareUp;
-    case 'O': return tile::kSquareUp + 1;
-    case 'q': return tile::kSquareUp + 2;
-    case 'Q': return tile::kSquareUp + 3;
-    case 'b': return tile::kButterflyUp;
-    case 'B': return tile::kButterflyUp + 1;
-    case 'c': return tile::kButterflyUp + 2;
-    case 'C': return tile::kButterflyUp + 3;
-    default: return tile::kEmpty;
+    case 'X':
+      return tile::kExit;
+    case 'w':
+      return tile::kWall;
+    case 'r':
+      return tile::kRock;
+    case '.':
+      return tile::kSand;
+    case 'P':
+      return tile::kHero;
+    case 'd':
+      return tile::kDiamond;
+    case 'M':
+      return tile::kMagicWall;
+    case 'a':
+      return tile::kAmoeba;
+    case 's':
+      return tile::kSlime;
+    case 'W':
+      return tile::kBlock;
+    case 'x':
+      return tile::kExpandingWall;
+    case 'o':
+      return tile::kSquareUp;
+    case 'O':
+      return tile::kSquareUp + 1;
+    case 'q':
+      return tile::kSquareUp + 2;
+    case 'Q':
+      return tile::kSquareUp + 3;
+    case 'b':
+      return tile::kButterflyUp;
+    case 'B':
+      return tile::kButterflyUp + 1;
+    case 'c':
+      return tile::kButterflyUp + 2;
+    case 'C':
+      return tile::kButterflyUp + 3;
+    default:
+      return tile::kEmpty;
   }
 }
 
-std::string ImportTextMap(const std::string& file_name, CaveRecord* destination) {
+std::string ImportTextMap(const std::string& file_name,
+                          CaveRecord* destination) {
   // Names are matched without regard to case, like every loose file.
-  return ImportTextMapFile(ResolveFileNoCase(ProgramDirectory(), file_name), destination);
+  return ImportTextMapFile(ResolveFileNoCase(ProgramDirectory(), file_name),
+                           destination);
 }
 
-std::string ImportTextMapFile(const std::string& path, CaveRecord* destination) {
+std::string ImportTextMapFile(const std::string& path,
+                              CaveRecord* destination) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return kMapDataError;
   ByteSource in(file);

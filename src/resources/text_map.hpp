@@ -15,7 +15,8 @@ inline constexpr char kMapDataError[] = "  DATA ERROR   ";
 
 // Imports ProgramDirectory() + `file_name`. On failure `destination` is
 // left as it was.
-std::string ImportTextMap(const std::string& file_name, CaveRecord* destination);
+std::string ImportTextMap(const std::string& file_name,
+                          CaveRecord* destination);
 // The same for a file anywhere (the tool and the pack builder use it).
 std::string ImportTextMapFile(const std::string& path, CaveRecord* destination);
 // The same for text already in memory; only the unfinished matrix fails.

@@ -53,12 +53,14 @@ TEST(AmoebaRules, GrowthPicksItsSideRightAfterReseedingFromTheClock) {
     uint8_t countdown;
   } cases[] = {{1, 1, 2, 23}, {9, 3, 2, 20}, {16, 2, 1, 21}, {27, 2, 3, 20}};
   for (const auto& c : cases) {
-    Scenario cave({"...", ".a.", "..."}, {.amoeba_time = 40, .seed = 0, .time_of_day = c.time_of_day});
+    Scenario cave({"...", ".a.", "..."},
+                  {.amoeba_time = 40, .seed = 0, .time_of_day = c.time_of_day});
     grid.State(2, 2) = 1;
     cave.Scans(1);
     EXPECT_EQ(grid.Tile(c.x, c.y), tile::kAmoeba) << c.time_of_day;
     EXPECT_EQ(grid.State(c.x, c.y), c.countdown) << c.time_of_day;
-    EXPECT_EQ(grid.State(2, 2), 20);  // 0 + RandomBelow(4) from seed 0 + 40 div 2
+    EXPECT_EQ(grid.State(2, 2),
+              20);  // 0 + RandomBelow(4) from seed 0 + 40 div 2
     EXPECT_EQ(session.amoeba_count, 2);
   }
 }
@@ -74,7 +76,8 @@ TEST(AmoebaRules, TheCountdownIsAByteAndWraps) {
 TEST(MagicWallRules, ADormantWallStartsRunningAndConverts) {
   Scenario cave({"R  ", "M  ", "   ", "  a"}, {.magic_wall_time = 10});
   cave.Scans(1);
-  EXPECT_EQ(cave.Picture(), Rows({"   ", "M  ", "d  ", "  d"}));  // amoeba below the walls goes
+  EXPECT_EQ(cave.Picture(),
+            Rows({"   ", "M  ", "d  ", "  d"}));  // amoeba below the walls goes
   EXPECT_EQ(session.magic_wall_time, -10);
   EXPECT_EQ(cave.SoundCalls(snd::kConverter, SoundAction::kPlayLoop), 1);
 
@@ -84,7 +87,8 @@ TEST(MagicWallRules, ADormantWallStartsRunningAndConverts) {
   EXPECT_EQ(grid.Tile(3, 1), tile::kAmoeba);
 }
 
-TEST(MagicWallRules, ARunningWallTurnsDiamondsIntoRocksAndLosesWhatCannotComeOut) {
+TEST(MagicWallRules,
+     ARunningWallTurnsDiamondsIntoRocksAndLosesWhatCannotComeOut) {
   Scenario cave({"D D", "M M", "  r"}, {.magic_wall_time = -5});
   cave.Scans(1);
   EXPECT_EQ(cave.Picture(), Rows({"   ", "M M", "r r"}));
@@ -115,7 +119,8 @@ TEST(MagicWallRules, TheActivationComesBeforeTheAmoebaSizeCheck) {
   for (const int time : {10, 0}) {
     Scenario cave(rows, {.magic_wall_time = time});
     cave.Scans(1);
-    EXPECT_EQ(grid.Tile(4, 4), time != 0 ? tile::kDiamond : tile::kRock) << time;
+    EXPECT_EQ(grid.Tile(4, 4), time != 0 ? tile::kDiamond : tile::kRock)
+        << time;
   }
 }
 
@@ -150,8 +155,8 @@ TEST(SlimeRules, ATallerStackGivesAShorterCountdown) {
     int stack;
     uint8_t countdown;
   } cases[] = {
-      {10, 10, 1, 12},       // RandomBelow(10) gives 3: a = 4, one rock: 3
-      {10, 10, 3, 4},        // never below 1
+      {10, 10, 1, 12},  // RandomBelow(10) gives 3: a = 4, one rock: 3
+      {10, 10, 3, 4},   // never below 1
       {10, 10, 5, 4},
       {100, 100000, 0, 144},  // a = 100: 400 taken modulo 256
       {100, 100000, 2, 136},

@@ -21,13 +21,15 @@ TEST(EnemyRules, BoxedInEnemiesTurnOnTheSpot) {
     Scenario cave({"www", std::string{'w', c.enemy, 'w'}, "www"});
     for (int i = 0; i < 4; ++i) {
       cave.Scans(1);
-      EXPECT_EQ(cave.Picture()[5], c.headings[i]) << c.enemy << " scan " << i + 1;
+      EXPECT_EQ(cave.Picture()[5], c.headings[i])
+          << c.enemy << " scan " << i + 1;
     }
   }
 }
 
 TEST(EnemyRules, SquaresKeepTheWallOnTheLeftButterfliesOnTheRight) {
-  const std::vector<std::string> ring = {"wwwww", "w   w", "w w w", "w   w", "wwwww"};
+  const std::vector<std::string> ring = {"wwwww", "w   w", "w w w", "w   w",
+                                         "wwwww"};
   auto with = [&](char enemy) {
     auto rows = ring;
     rows[1][1] = enemy;
@@ -35,17 +37,22 @@ TEST(EnemyRules, SquaresKeepTheWallOnTheLeftButterfliesOnTheRight) {
   };
   Scenario square(with('O'));
   square.Scans(3);  // along the top, then a scan to turn at the corner
-  EXPECT_EQ(square.Picture(), Rows({"wwwww", "w  qw", "w w w", "w   w", "wwwww"}));
+  EXPECT_EQ(square.Picture(),
+            Rows({"wwwww", "w  qw", "w w w", "w   w", "wwwww"}));
   square.Scans(3);
-  EXPECT_EQ(square.Picture(), Rows({"wwwww", "w   w", "w w w", "w  Qw", "wwwww"}));
+  EXPECT_EQ(square.Picture(),
+            Rows({"wwwww", "w   w", "w w w", "w  Qw", "wwwww"}));
   square.Scans(6);  // once round the ring
-  EXPECT_EQ(square.Picture(), Rows({"wwwww", "wO  w", "w w w", "w   w", "wwwww"}));
+  EXPECT_EQ(square.Picture(),
+            Rows({"wwwww", "wO  w", "w w w", "w   w", "wwwww"}));
 
   Scenario butterfly(with('B'));
   butterfly.Scans(3);  // straight down the left side the other way round
-  EXPECT_EQ(butterfly.Picture(), Rows({"wwwww", "w   w", "w w w", "wB  w", "wwwww"}));
+  EXPECT_EQ(butterfly.Picture(),
+            Rows({"wwwww", "w   w", "w w w", "wB  w", "wwwww"}));
   butterfly.Scans(3);
-  EXPECT_EQ(butterfly.Picture(), Rows({"wwwww", "w   w", "w w w", "w  bw", "wwwww"}));
+  EXPECT_EQ(butterfly.Picture(),
+            Rows({"wwwww", "w   w", "w w w", "w  bw", "wwwww"}));
 }
 
 TEST(EnemyRules, TheHeroBesideAnEnemyBlowsItUpWhereItStarted) {
@@ -98,13 +105,13 @@ TEST(EnemyRules, StartHeadingsFollowTheFirstNeighbourThatIsNotEmpty) {
     int dx, dy;
     Direction heading;
   } cases[] = {
-      {tile::kSquare, 0, -1, kRight},   {tile::kSquare, -1, 0, kUp},
-      {tile::kSquare, 0, 1, kLeft},     {tile::kSquare, 1, 0, kDown},
-      {tile::kSquare, 1, -1, kRight},   {tile::kSquare, -1, -1, kUp},
-      {tile::kSquare, -1, 1, kLeft},    {tile::kSquare, 1, 1, kDown},
-      {tile::kButterfly, 0, 1, kRight}, {tile::kButterfly, 1, 0, kUp},
-      {tile::kButterfly, 0, -1, kLeft}, {tile::kButterfly, -1, 0, kDown},
-      {tile::kButterfly, 1, 1, kRight}, {tile::kButterfly, 1, -1, kUp},
+      {tile::kSquare, 0, -1, kRight},    {tile::kSquare, -1, 0, kUp},
+      {tile::kSquare, 0, 1, kLeft},      {tile::kSquare, 1, 0, kDown},
+      {tile::kSquare, 1, -1, kRight},    {tile::kSquare, -1, -1, kUp},
+      {tile::kSquare, -1, 1, kLeft},     {tile::kSquare, 1, 1, kDown},
+      {tile::kButterfly, 0, 1, kRight},  {tile::kButterfly, 1, 0, kUp},
+      {tile::kButterfly, 0, -1, kLeft},  {tile::kButterfly, -1, 0, kDown},
+      {tile::kButterfly, 1, 1, kRight},  {tile::kButterfly, 1, -1, kUp},
       {tile::kButterfly, -1, -1, kLeft}, {tile::kButterfly, -1, 1, kDown},
   };
   for (const auto& c : cases) {
@@ -112,7 +119,8 @@ TEST(EnemyRules, StartHeadingsFollowTheFirstNeighbourThatIsNotEmpty) {
     grid.Tile(3, 3) = c.enemy;
     grid.Tile(3 + c.dx, 3 + c.dy) = tile::kSand;
     SetEnemyStartDirection(3, 3);
-    EXPECT_EQ(grid.State(3, 3), c.heading) << int{c.enemy} << " " << c.dx << "," << c.dy;
+    EXPECT_EQ(grid.State(3, 3), c.heading)
+        << int{c.enemy} << " " << c.dx << "," << c.dy;
   }
   // Earlier neighbours win; nothing at all gives the default.
   Scenario both({"   ", ".  ", "  ."});

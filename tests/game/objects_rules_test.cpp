@@ -28,13 +28,17 @@ TEST(FallingRules, WhatObjectsRollOffAndWhichWay) {
     char top, under;
     const char* row2;  // after one scan
   } cases[] = {
-      {'r', 'w', "R  "}, {'r', 'r', "R  "}, {'r', 'd', "R  "},  // rocks roll left
-      {'d', 'w', "  D"}, {'d', 'r', "  D"}, {'d', 'd', "  D"},  // diamonds right
-      {'r', 'W', " r "}, {'r', 'X', " r "}, {'r', 'M', " r "},
-      {'r', '.', " r "}, {'d', 'W', " d "},
+      {'r', 'w', "R  "}, {'r', 'r', "R  "},
+      {'r', 'd', "R  "},  // rocks roll left
+      {'d', 'w', "  D"}, {'d', 'r', "  D"},
+      {'d', 'd', "  D"},  // diamonds right
+      {'r', 'W', " r "}, {'r', 'X', " r "},
+      {'r', 'M', " r "}, {'r', '.', " r "},
+      {'d', 'W', " d "},
   };
   for (const auto& c : cases) {
-    Scenario cave({"   ", std::string{' ', c.top, ' '}, std::string{' ', c.under, ' '}, "www"});
+    Scenario cave({"   ", std::string{' ', c.top, ' '},
+                   std::string{' ', c.under, ' '}, "www"});
     cave.Scans(1);
     const std::string picture = cave.Picture();
     EXPECT_EQ(picture.substr(4, 3), c.row2) << c.top << " on " << c.under;
@@ -61,7 +65,8 @@ TEST(FallingRules, TheLandingSetStopsAFallAtOnce) {
     cave.Scans(1);
     const bool lands = landing.find(under) != std::string::npos;
     EXPECT_EQ(cave.Picture()[2], lands ? 'r' : 'R') << "onto '" << under << "'";
-    EXPECT_EQ(cave.SoundCalls(snd::kRock, SoundAction::kPlay), lands ? 1 : 0) << under;
+    EXPECT_EQ(cave.SoundCalls(snd::kRock, SoundAction::kPlay), lands ? 1 : 0)
+        << under;
   }
 }
 
@@ -167,10 +172,10 @@ TEST(HeroRules, NoPushUpwardsIntoAFullCellOrOfARockOnTheMove) {
     std::vector<std::string> rows;
     const char* move;
   } cases[] = {
-      {{"  ", "r ", "P ", "ww"}, "U"},             // only sideways
-      {{"Prr ", "wwww"}, "R"},                      // the cell beyond is full
-      {{"PR ", "w  "}, "R"},                        // falling
-      {{" R ", "P  ", "wwr"}, "R"},                 // arrived this scan
+      {{"  ", "r ", "P ", "ww"}, "U"},  // only sideways
+      {{"Prr ", "wwww"}, "R"},          // the cell beyond is full
+      {{"PR ", "w  "}, "R"},            // falling
+      {{" R ", "P  ", "wwr"}, "R"},     // arrived this scan
   };
   for (const auto& c : cases) {
     Scenario cave(c.rows, {.seed = 7});
@@ -181,7 +186,8 @@ TEST(HeroRules, NoPushUpwardsIntoAFullCellOrOfARockOnTheMove) {
 }
 
 TEST(HeroRules, DiamondsOpenTheExitAndTheLastNeededIsWorthTheOldValue) {
-  Scenario cave({"XPddd"}, {.diamonds_needed = 2, .diamond_points = 5, .bonus_points = 8});
+  Scenario cave({"XPddd"},
+                {.diamonds_needed = 2, .diamond_points = 5, .bonus_points = 8});
   cave.Run("L");
   EXPECT_EQ(cave.Picture(), "XPddd");  // closed
   cave.Run("RR");
@@ -219,8 +225,10 @@ TEST(HeroRules, TheViewFollowsTheHeroInACaveButNotInAnIntermission) {
     Scenario cave(rows, {.cave_number = cave_number});
     cave.Run("R");
     const bool follows = cave_number == 1;
-    EXPECT_EQ(session.target_scroll_x, follows ? (4 - 10) * 16 : 0) << cave_number;
-    EXPECT_EQ(session.target_scroll_y, follows ? (3 - 7) * 16 : 0) << cave_number;
+    EXPECT_EQ(session.target_scroll_x, follows ? (4 - 10) * 16 : 0)
+        << cave_number;
+    EXPECT_EQ(session.target_scroll_y, follows ? (3 - 7) * 16 : 0)
+        << cave_number;
   }
 }
 

@@ -18,14 +18,22 @@ struct Cell {
 
 Cell CellOf(char c) {
   switch (c) {
-    case 'R': return {tile::kRock, 1};
-    case 'D': return {tile::kDiamond, 1};
-    case '*': return {tile::kDiamond, 3};
-    case 'E': case 'F': case 'G': case 'H':
+    case 'R':
+      return {tile::kRock, 1};
+    case 'D':
+      return {tile::kDiamond, 1};
+    case '*':
+      return {tile::kDiamond, 3};
+    case 'E':
+    case 'F':
+    case 'G':
+    case 'H':
       return {static_cast<TileCode>(tile::kEntrance1 + (c - 'E')), 0};
-    default: break;
+    default:
+      break;
   }
-  if (c >= '1' && c <= '6') return {static_cast<TileCode>(tile::kExplode1 + (c - '1')), 0};
+  if (c >= '1' && c <= '6')
+    return {static_cast<TileCode>(tile::kExplode1 + (c - '1')), 0};
   if (c >= 'h' && c <= 'n')
     return {static_cast<TileCode>(tile::kDiamondExplode1 + (c - 'h')), 0};
   const TileCode t = TextMapTile(c);
@@ -38,23 +46,39 @@ Cell CellOf(char c) {
 
 char CharOf(TileCode t, uint8_t s) {
   switch (t) {
-    case tile::kExit: return 'X';
-    case tile::kWall: return 'w';
-    case tile::kRock: return s == 0 ? 'r' : 'R';
-    case tile::kSand: return '.';
-    case tile::kHero: return 'P';
-    case tile::kDiamond: return s == 0 ? 'd' : s == 3 ? '*' : 'D';
-    case tile::kMagicWall: return 'M';
-    case tile::kAmoeba: return 'a';
-    case tile::kSlime: return 's';
-    case tile::kBlock: return 'W';
-    case tile::kEmpty: return ' ';
-    case tile::kExpandingWall: return 'x';
-    case tile::kSquare: return s >= 1 && s <= 4 ? "oOqQ"[s - 1] : '?';
-    case tile::kButterfly: return s >= 1 && s <= 4 ? "bBcC"[s - 1] : '?';
-    default: break;
+    case tile::kExit:
+      return 'X';
+    case tile::kWall:
+      return 'w';
+    case tile::kRock:
+      return s == 0 ? 'r' : 'R';
+    case tile::kSand:
+      return '.';
+    case tile::kHero:
+      return 'P';
+    case tile::kDiamond:
+      return s == 0 ? 'd' : s == 3 ? '*' : 'D';
+    case tile::kMagicWall:
+      return 'M';
+    case tile::kAmoeba:
+      return 'a';
+    case tile::kSlime:
+      return 's';
+    case tile::kBlock:
+      return 'W';
+    case tile::kEmpty:
+      return ' ';
+    case tile::kExpandingWall:
+      return 'x';
+    case tile::kSquare:
+      return s >= 1 && s <= 4 ? "oOqQ"[s - 1] : '?';
+    case tile::kButterfly:
+      return s >= 1 && s <= 4 ? "bBcC"[s - 1] : '?';
+    default:
+      break;
   }
-  if (t >= tile::kExplode1 && t <= tile::kExplode6) return static_cast<char>('1' + t - tile::kExplode1);
+  if (t >= tile::kExplode1 && t <= tile::kExplode6)
+    return static_cast<char>('1' + t - tile::kExplode1);
   if (t >= tile::kDiamondExplode1 && t <= tile::kDiamondExplode7)
     return static_cast<char>('h' + t - tile::kDiamondExplode1);
   if (t >= tile::kEntrance1 && t <= tile::kEntrance4)
@@ -64,21 +88,35 @@ char CharOf(TileCode t, uint8_t s) {
 
 int ArrowOf(char move) {
   switch (move) {
-    case 'L': case 'l': return vk::kLeft;
-    case 'R': case 'r': return vk::kRight;
-    case 'U': case 'u': return vk::kUp;
-    case 'D': case 'd': return vk::kDown;
-    default: return 0;
+    case 'L':
+    case 'l':
+      return vk::kLeft;
+    case 'R':
+    case 'r':
+      return vk::kRight;
+    case 'U':
+    case 'u':
+      return vk::kUp;
+    case 'D':
+    case 'd':
+      return vk::kDown;
+    default:
+      return 0;
   }
 }
 
 Direction DirectionOf(int arrow) {
   switch (arrow) {
-    case vk::kLeft: return kLeft;
-    case vk::kRight: return kRight;
-    case vk::kUp: return kUp;
-    case vk::kDown: return kDown;
-    default: return kNone;
+    case vk::kLeft:
+      return kLeft;
+    case vk::kRight:
+      return kRight;
+    case vk::kUp:
+      return kUp;
+    case vk::kDown:
+      return kDown;
+    default:
+      return kNone;
   }
 }
 
@@ -141,8 +179,10 @@ Scenario::Scenario(std::vector<std::string> rows, CaveFields f) {
   grid.height = record.height;
   grid.tiles.fill(tile::kBlock);
   for (int y = 1; y <= grid.height; ++y) {
-    EXPECT_EQ(rows[y - 1].size(), rows[0].size()) << "rows must be equally wide";
-    for (int x = 1; x <= grid.width && x <= static_cast<int>(rows[y - 1].size()); ++x) {
+    EXPECT_EQ(rows[y - 1].size(), rows[0].size())
+        << "rows must be equally wide";
+    for (int x = 1;
+         x <= grid.width && x <= static_cast<int>(rows[y - 1].size()); ++x) {
       const Cell c = CellOf(rows[y - 1][x - 1]);
       grid.Tile(x, y) = c.tile;
       grid.State(x, y) = c.state;
@@ -167,7 +207,8 @@ void Scenario::Run(std::string_view moves) {
   const uint32_t period = IsIntermission(session.cave_number) ? 80 : 160;
   for (const char move : moves) {
     const int arrow = ArrowOf(move);
-    for (const int key : {vk::kLeft, vk::kRight, vk::kUp, vk::kDown, vk::kSpace})
+    for (const int key :
+         {vk::kLeft, vk::kRight, vk::kUp, vk::kDown, vk::kSpace})
       input.key_down[key] = 0;
     if (arrow != 0) {
       input.key_down[arrow] = 1;
@@ -188,7 +229,8 @@ std::string Scenario::Picture() const {
   std::string out;
   for (int y = 1; y <= grid.height; ++y) {
     if (y > 1) out += '\n';
-    for (int x = 1; x <= grid.width; ++x) out += CharOf(grid.Tile(x, y), grid.State(x, y));
+    for (int x = 1; x <= grid.width; ++x)
+      out += CharOf(grid.Tile(x, y), grid.State(x, y));
   }
   return out;
 }
@@ -202,7 +244,8 @@ int Scenario::SoundCalls(int sound, SoundAction action) const {
 
 std::vector<SoundCall> Scenario::LastScanSounds() const {
   const auto& log = scoped_.host.sound_log();
-  return {log.begin() + static_cast<std::ptrdiff_t>(log_before_last_scan_), log.end()};
+  return {log.begin() + static_cast<std::ptrdiff_t>(log_before_last_scan_),
+          log.end()};
 }
 
 std::string Rows(std::initializer_list<std::string_view> rows) {

@@ -4,8 +4,9 @@
 // Legend, besides the text map's own characters (X w r . P d M a s W x
 // o O q Q b B c C, blank = empty):
 //   R D   a falling rock / diamond        *      a spent diamond
-//   1..6  explosion stages 31..36         h..n   diamond-explosion stages 57..63
-//   E F G H  entrance stages 78..81       ?      any other tile (output only)
+//   1..6  explosion stages 31..36         h..n   diamond-explosion
+//   stages 57..63 E F G H  entrance stages 78..81       ?      any other tile
+//   (output only)
 // P is the hero itself, not its start cell: no cave set-up runs. Squares and
 // butterflies are drawn by their heading, as the map writes them.
 #pragma once

@@ -21,13 +21,17 @@ class SimulateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* env = std::getenv("QZ_TEST_TOOL");
-    const auto dir = env != nullptr
-                         ? std::filesystem::path(env)
-                         : std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    const auto dir =
+        env != nullptr
+            ? std::filesystem::path(env)
+            : std::filesystem::read_symlink("/proc/self/exe").parent_path();
     tool_ = (dir / "quarvel-tool").string();
     if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "no " << tool_;
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("simulate_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        std::filesystem::path(::testing::TempDir()) /
+        ("simulate_" +
+         std::string(
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -38,12 +42,14 @@ class SimulateTest : public ::testing::Test {
   }
   // Standard error goes to a file; only the output is kept.
   ToolRun Tool(const std::string& args) {
-    const std::string command = "'" + tool_ + "' " + args + " 2>'" + (dir_ / "err").string() + "'";
+    const std::string command =
+        "'" + tool_ + "' " + args + " 2>'" + (dir_ / "err").string() + "'";
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      run.out.append(buffer, n);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -79,29 +85,38 @@ TEST_F(SimulateTest, MovesPlayTheCaveUntilTheHeroIsOut) {
   const std::string map = Write("walk.map", kWalk);
   const ToolRun start = Tool("simulate --map '" + map + "'");
   ASSERT_EQ(start.status, 0) << Err();
-  EXPECT_NE(start.out.find("\"game_state\": 3,"), std::string::npos) << start.out;
+  EXPECT_NE(start.out.find("\"game_state\": 3,"), std::string::npos)
+      << start.out;
   EXPECT_NE(start.out.find("\"scans\": 0,"), std::string::npos);
-  EXPECT_NE(start.out.find("[3, 6, 23, 23, 75, 1, 5,"), std::string::npos) << start.out;
+  EXPECT_NE(start.out.find("[3, 6, 23, 23, 75, 1, 5,"), std::string::npos)
+      << start.out;
 
   const ToolRun walk = Tool("simulate --map '" + map + "' --moves RRRR");
   ASSERT_EQ(walk.status, 0) << Err();
-  for (const char* field : {"\"game_state\": 7,", "\"score\": 10,", "\"diamonds_collected\": 2,",
-                            "\"diamond_value\": 9,", "\"scans\": 4,", "\"completed\": true,",
-                            "[3, 75, 75, 75, 75, 6, 5,"})
-    EXPECT_NE(walk.out.find(field), std::string::npos) << field << "\n" << walk.out;
+  for (const char* field :
+       {"\"game_state\": 7,", "\"score\": 10,", "\"diamonds_collected\": 2,",
+        "\"diamond_value\": 9,", "\"scans\": 4,", "\"completed\": true,",
+        "[3, 75, 75, 75, 75, 6, 5,"})
+    EXPECT_NE(walk.out.find(field), std::string::npos) << field << "\n"
+                                                       << walk.out;
 
   // Held keys: Space digs in place, a released key stops the hero.
-  const ToolRun dig = Tool("simulate --map '" + map + "' --moves dR.. --scans 6");
+  const ToolRun dig =
+      Tool("simulate --map '" + map + "' --moves dR.. --scans 6");
   ASSERT_EQ(dig.status, 0) << Err();
   EXPECT_NE(dig.out.find("\"scans\": 6,"), std::string::npos);
-  EXPECT_NE(dig.out.find("\"diamonds_collected\": 1,"), std::string::npos) << dig.out;
-  EXPECT_NE(dig.out.find("[3, 75, 6, 23, 75, 1,"), std::string::npos) << dig.out;
+  EXPECT_NE(dig.out.find("\"diamonds_collected\": 1,"), std::string::npos)
+      << dig.out;
+  EXPECT_NE(dig.out.find("[3, 75, 6, 23, 75, 1,"), std::string::npos)
+      << dig.out;
   EXPECT_NE(dig.out.find("[3, 75, 5, 5,"), std::string::npos) << dig.out;
 
   // Past its end the bonus is counted and the session stops by itself.
-  const ToolRun done = Tool("simulate --map '" + map + "' --moves RRRR --scans 500");
+  const ToolRun done =
+      Tool("simulate --map '" + map + "' --moves RRRR --scans 500");
   EXPECT_NE(done.out.find("\"game_state\": 8,"), std::string::npos) << done.out;
-  EXPECT_NE(done.out.find("\"score\": 109,"), std::string::npos);  // 99 seconds left
+  EXPECT_NE(done.out.find("\"score\": 109,"),
+            std::string::npos);  // 99 seconds left
   EXPECT_NE(done.out.find("\"completed\": true,"), std::string::npos);
 }
 
@@ -109,15 +124,25 @@ TEST_F(SimulateTest, ImportWritesACaveFileThatPlaysTheSame) {
   const std::string map = Write("walk.map", kWalk);
   const std::string lev = (dir_ / "walk.lev").string();
   ASSERT_EQ(Tool("import '" + map + "' '" + lev + "'").status, 0) << Err();
-  const ToolRun from_map = Tool("simulate --map '" + map + "' --moves RRD --seed 4321");
-  const ToolRun from_lev = Tool("simulate --cave-file '" + lev + "' --moves RRD --seed 4321");
+  const ToolRun from_map =
+      Tool("simulate --map '" + map + "' --moves RRD --seed 4321");
+  const ToolRun from_lev =
+      Tool("simulate --cave-file '" + lev + "' --moves RRD --seed 4321");
   EXPECT_EQ(from_map.status, 0);
   EXPECT_EQ(from_map.out, from_lev.out);
 
-  EXPECT_EQ(Tool("import '" + Write("open.map", "MAPSTART\nw\n") + "' '" + lev + "'").status, 2);
+  EXPECT_EQ(
+      Tool("import '" + Write("open.map", "MAPSTART\nw\n") + "' '" + lev + "'")
+          .status,
+      2);
   EXPECT_NE(Err().find("MAPEND"), std::string::npos);
-  EXPECT_EQ(Tool("import '" + (dir_ / "none.map").string() + "' '" + lev + "'").status, 2);
-  EXPECT_EQ(Tool("import '" + map + "' '" + (dir_ / "no/such/dir.lev").string() + "'").status, 2);
+  EXPECT_EQ(Tool("import '" + (dir_ / "none.map").string() + "' '" + lev + "'")
+                .status,
+            2);
+  EXPECT_EQ(
+      Tool("import '" + map + "' '" + (dir_ / "no/such/dir.lev").string() + "'")
+          .status,
+      2);
   EXPECT_EQ(Tool("import '" + map + "'").status, 2);
 }
 
@@ -153,42 +178,46 @@ TEST_F(SimulateTest, BadOptionsAndFilesAreRefused) {
 TEST_F(SimulateTest, ABusyCaveRunsTenThousandScansTheSameWayEveryTime) {
   // Amoeba, magic walls under rocks, squares and butterflies in sand and
   // corridors, slime and expanding walls; no time limit within the run.
-  const std::string map = Write(
-      "busy.map",
-      "TIME 1400\nAMOEBA 75\nREQUIRE 20\nPERMEABLE 3\nWIDTH 40\nHEIGHT 22\nMAPSTART\n"
-      "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\n"
-      "wP.....rrrr..........d.d.d.d......r....w\n"
-      "w......................................w\n"
-      "w..a......    O     ..........rrrr.....w\n"
-      "w.........wwwwwwwwww..........MMMM.....w\n"
-      "w......................................w\n"
-      "w...r.r.r.r...   B      ...............w\n"
-      "w.......................x..............w\n"
-      "w....ddd......rrr......................w\n"
-      "w....sss.......s.......        q       w\n"
-      "w......................................w\n"
-      "w..........   c    ....................w\n"
-      "w......................a...............w\n"
-      "w...rrrr.......................rrrrr...w\n"
-      "w...MMMM.......................MMMMM...w\n"
-      "w......................................w\n"
-      "w.........o.........b..................w\n"
-      "w......................................w\n"
-      "w...........x...................r......w\n"
-      "w.......rrr......................d.....w\n"
-      "w......................................X\n"
-      "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\n"
-      "MAPEND\n");
+  const std::string map = Write("busy.map",
+                                "TIME 1400\nAMOEBA 75\nREQUIRE 20\nPERMEABLE "
+                                "3\nWIDTH 40\nHEIGHT 22\nMAPSTART\n"
+                                "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\n"
+                                "wP.....rrrr..........d.d.d.d......r....w\n"
+                                "w......................................w\n"
+                                "w..a......    O     ..........rrrr.....w\n"
+                                "w.........wwwwwwwwww..........MMMM.....w\n"
+                                "w......................................w\n"
+                                "w...r.r.r.r...   B      ...............w\n"
+                                "w.......................x..............w\n"
+                                "w....ddd......rrr......................w\n"
+                                "w....sss.......s.......        q       w\n"
+                                "w......................................w\n"
+                                "w..........   c    ....................w\n"
+                                "w......................a...............w\n"
+                                "w...rrrr.......................rrrrr...w\n"
+                                "w...MMMM.......................MMMMM...w\n"
+                                "w......................................w\n"
+                                "w.........o.........b..................w\n"
+                                "w......................................w\n"
+                                "w...........x...................r......w\n"
+                                "w.......rrr......................d.....w\n"
+                                "w......................................X\n"
+                                "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\n"
+                                "MAPEND\n");
   const std::string moves = "RRRRRRDDDDLLLLrrrrUUUUdddd....RRRRRRRRRRDDDDDDDD";
-  const std::string args = "simulate --map '" + map + "' --seed 12345 --moves " + moves + " --scans 10000";
+  const std::string args = "simulate --map '" + map +
+                           "' --seed 12345 --moves " + moves + " --scans 10000";
   const ToolRun first = Tool(args);
   ASSERT_EQ(first.status, 0) << Err();
-  EXPECT_NE(first.out.find("\"scans\": 10000,"), std::string::npos) << first.out.substr(0, 400);
+  EXPECT_NE(first.out.find("\"scans\": 10000,"), std::string::npos)
+      << first.out.substr(0, 400);
   const ToolRun second = Tool(args);
   EXPECT_EQ(first.out, second.out);
   // The seed does matter.
-  const std::string shorter = "simulate --map '" + map + "' --moves " + moves + " --scans 300";
-  EXPECT_NE(Tool(shorter + " --seed 12345").out, Tool(shorter + " --seed 54321").out);
+  const std::string shorter =
+      "simulate --map '" + map + "' --moves " + moves + " --scans 300";
+  EXPECT_NE(Tool(shorter + " --seed 12345").out,
+            Tool(shorter + " --seed 54321").out);
 }
 
 }  // namespace

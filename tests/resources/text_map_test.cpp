@@ -41,14 +41,17 @@ TEST(TextMapTest, NumbersStopAtTheFirstCharacterThatDoesNotFit) {
     const char* line;
     int32_t time;
   } cases[] = {
-      {"TIME 150", 150},   {"TIME150", 150},          {"TIME=150", 0},
-      {"TIME   +42  ", 42}, {"TIME -7", -7},          {"TIME -7x", 7},
-      {"TIME $1f", 31},    {"TIME $", 0},             {"TIME -$10", 0},
-      {"TIME", 0},         {"TIME 12 seconds", 12},   {"time 100", 100},
-      {"TiMe 9", 9},       {"TIME 99999999999", 999999999},
+      {"TIME 150", 150},       {"TIME150", 150},
+      {"TIME=150", 0},         {"TIME   +42  ", 42},
+      {"TIME -7", -7},         {"TIME -7x", 7},
+      {"TIME $1f", 31},        {"TIME $", 0},
+      {"TIME -$10", 0},        {"TIME", 0},
+      {"TIME 12 seconds", 12}, {"time 100", 100},
+      {"TiMe 9", 9},           {"TIME 99999999999", 999999999},
       {"TIME\t5", 0},  // only blanks are trimmed
   };
-  for (const auto& c : cases) EXPECT_EQ(Import(std::string(c.line) + "\n").time, c.time) << c.line;
+  for (const auto& c : cases)
+    EXPECT_EQ(Import(std::string(c.line) + "\n").time, c.time) << c.line;
 }
 
 TEST(TextMapTest, FieldsAreCappedLimitedAndTheLastValueWins) {
@@ -94,8 +97,8 @@ TEST(TextMapTest, MatrixRowsAreTrimmedSkipCommentsAndStopAtTheLimits) {
 
 TEST(TextMapTest, EveryMatrixCharacterHasItsTile) {
   const std::string row = "Xwr.PdMasWxoOqQbBcC_z";
-  const TileCode want[] = {1, 3, 4, 5, 6, 23, 37, 45, 49, 74, 76, 240, 241,
-                           242, 243, 244, 245, 246, 247, 75, 75};
+  const TileCode want[] = {1,   3,   4,   5,   6,   23,  37,  45,  49, 74, 76,
+                           240, 241, 242, 243, 244, 245, 246, 247, 75, 75};
   const CaveRecord r = Import("MAPSTART\n" + row + "\nMAPEND\n");
   for (size_t i = 0; i < row.size(); ++i)
     EXPECT_EQ(r.map[CellIndex(static_cast<int>(i) + 1, 1)], want[i]) << row[i];
@@ -103,14 +106,16 @@ TEST(TextMapTest, EveryMatrixCharacterHasItsTile) {
 
 TEST(TextMapTest, LineBreaksLongLinesAndTheEndOfFileCharacter) {
   // CR LF, LF and a lone CR all end a line.
-  const CaveRecord r = Import("TIME 10\r\nWIDTH 20\rHEIGHT 14\nMAPSTART\r\nw\r\nMAPEND\r\n");
+  const CaveRecord r =
+      Import("TIME 10\r\nWIDTH 20\rHEIGHT 14\nMAPSTART\r\nw\r\nMAPEND\r\n");
   EXPECT_EQ(r.time, 10);
   EXPECT_EQ(r.width, 20);
   EXPECT_EQ(r.height, 14);
   EXPECT_EQ(r.map[CellIndex(1, 1)], tile::kWall);
 
   // Past 255 characters the rest of a line is skipped, not read as a line.
-  const CaveRecord lng = Import("MAPSTART\n" + std::string(300, 'w') + "\nMAPEND\n");
+  const CaveRecord lng =
+      Import("MAPSTART\n" + std::string(300, 'w') + "\nMAPEND\n");
   EXPECT_EQ(lng.map[CellIndex(1, 2)], 0);
   const CaveRecord cut = Import("TIME" + std::string(250, ' ') + "12345\n");
   EXPECT_EQ(cut.time, 1);
@@ -122,19 +127,24 @@ TEST(TextMapTest, LineBreaksLongLinesAndTheEndOfFileCharacter) {
 
 TEST(TextMapTest, FailuresLeaveTheDestinationAlone) {
   CaveRecord r = Sentinel();
-  EXPECT_EQ(ImportTextMapText("TIME 5\nMAPSTART\nwww\n", &r), "LOAD MAP MATRIX");
+  EXPECT_EQ(ImportTextMapText("TIME 5\nMAPSTART\nwww\n", &r),
+            "LOAD MAP MATRIX");
   EXPECT_EQ(ImportTextMapText("MAPSTART\n\x1aMAPEND\n", &r), "LOAD MAP MATRIX");
   EXPECT_EQ(r, Sentinel());
 
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "text_map_test";
+  const auto dir =
+      std::filesystem::path(::testing::TempDir()) / "text_map_test";
   std::filesystem::create_directories(dir / "folder.map");
-  EXPECT_EQ(ImportTextMapFile((dir / "missing.map").string(), &r), "  DATA ERROR   ");
-  EXPECT_EQ(ImportTextMapFile((dir / "folder.map").string(), &r), "  DATA ERROR   ");
+  EXPECT_EQ(ImportTextMapFile((dir / "missing.map").string(), &r),
+            "  DATA ERROR   ");
+  EXPECT_EQ(ImportTextMapFile((dir / "folder.map").string(), &r),
+            "  DATA ERROR   ");
   EXPECT_EQ(r, Sentinel());
 }
 
 TEST(TextMapTest, TheGameImportsFromTheProgramFolder) {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "text_map_program";
+  const auto dir =
+      std::filesystem::path(::testing::TempDir()) / "text_map_program";
   std::filesystem::create_directories(dir);
   FILE* f = std::fopen((dir / "Cave.map").string().c_str(), "wb");
   ASSERT_NE(f, nullptr);

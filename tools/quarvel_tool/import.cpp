@@ -31,7 +31,8 @@ constexpr char kHelp[] =
 
 int RunImport(const std::vector<std::string>& args) {
   if (args.size() != 2) {
-    std::fprintf(stderr, "quarvel-tool import: give IN.MAP and OUT.LEV (try --help)\n");
+    std::fprintf(stderr,
+                 "quarvel-tool import: give IN.MAP and OUT.LEV (try --help)\n");
     return 2;
   }
   auto record = std::make_unique<CaveRecord>();
@@ -44,14 +45,16 @@ int RunImport(const std::vector<std::string>& args) {
     return 2;
   }
   if (!SaveCaveFile(args[1], *record)) {
-    std::fprintf(stderr, "quarvel-tool import: cannot write %s\n", args[1].c_str());
+    std::fprintf(stderr, "quarvel-tool import: cannot write %s\n",
+                 args[1].c_str());
     return 2;
   }
   return 0;
 }
 
-const Registrar registrar({"import", "turn a text map (.MAP) into a cave file (.LEV)", kHelp,
-                           &RunImport});
+const Registrar registrar({"import",
+                           "turn a text map (.MAP) into a cave file (.LEV)",
+                           kHelp, &RunImport});
 
 }  // namespace
 }  // namespace qz::tool

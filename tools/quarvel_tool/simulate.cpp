@@ -22,10 +22,12 @@ namespace qz::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: quarvel-tool simulate --map FILE.MAP [--seed MS] [--moves STRING] [--scans N]\n"
+    "usage: quarvel-tool simulate --map FILE.MAP [--seed MS] [--moves STRING] "
+    "[--scans N]\n"
     "       quarvel-tool simulate --cave-file FILE.LEV [...]\n"
     "       quarvel-tool simulate --episode FILE.EPI|*NAME --cave N [...]\n\n"
-    "Plays a cave as the game's test play does, without a window and in virtual\n"
+    "Plays a cave as the game's test play does, without a window and in "
+    "virtual\n"
     "time, and prints one JSON object describing the cave afterwards.\n\n"
     "The cave is set up and uncovered, the start wait runs and the hero comes\n"
     "in; from then on one character of --moves is used per cave scan:\n"
@@ -37,7 +39,8 @@ constexpr char kHelp[] =
     "default the length of --moves; scans past the moves hold nothing) the\n"
     "session is ended with F12. A cave whose hero never appears starts its N\n"
     "scans after one virtual minute. A cave that ends earlier (its exit bonus\n"
-    "counted, or Space pressed after the hero was lost) is shown as it ended.\n\n"
+    "counted, or Space pressed after the hero was lost) is shown as it "
+    "ended.\n\n"
     "Where the cave comes from (exactly one):\n"
     "  --map FILE.MAP         a text map, imported as the editor does\n"
     "  --cave-file FILE.LEV   a cave file\n"
@@ -48,8 +51,10 @@ constexpr char kHelp[] =
     "              (default 0). The same seed and moves always give the same\n"
     "              output.\n\n"
     "Output fields: game_state, lives, score, time_left, diamonds_collected,\n"
-    "diamonds_needed, diamond_value, amoeba_count, amoeba_time, magic_wall_time,\n"
-    "width, height, scans (scans run after the hero appeared), completed (true\n"
+    "diamonds_needed, diamond_value, amoeba_count, amoeba_time, "
+    "magic_wall_time,\n"
+    "width, height, scans (scans run after the hero appeared), completed "
+    "(true\n"
     "once a hero has entered the open exit), tiles and state (one array per\n"
     "row, row 1 first, of the row's tile codes and state bytes).\n\n"
     "Exit status: 0 after a run, 2 for a bad option or a cave that cannot be\n"
@@ -121,11 +126,20 @@ void Send(HostEventType type, int key) {
 
 int ArrowOf(char move) {
   switch (move) {
-    case 'L': case 'l': return vk::kLeft;
-    case 'R': case 'r': return vk::kRight;
-    case 'U': case 'u': return vk::kUp;
-    case 'D': case 'd': return vk::kDown;
-    default: return 0;
+    case 'L':
+    case 'l':
+      return vk::kLeft;
+    case 'R':
+    case 'r':
+      return vk::kRight;
+    case 'U':
+    case 'u':
+      return vk::kUp;
+    case 'D':
+    case 'd':
+      return vk::kDown;
+    default:
+      return 0;
   }
 }
 
@@ -134,16 +148,19 @@ int ArrowOf(char move) {
 void HoldFor(char move) {
   const int arrow = ArrowOf(move);
   const bool space = move >= 'a' && move <= 'z';
-  if (run.held_arrow != 0 && run.held_arrow != arrow) Send(HostEventType::kKeyUp, run.held_arrow);
+  if (run.held_arrow != 0 && run.held_arrow != arrow)
+    Send(HostEventType::kKeyUp, run.held_arrow);
   if (run.held_space && !space) Send(HostEventType::kKeyUp, vk::kSpace);
   if (space && !run.held_space) Send(HostEventType::kKeyDown, vk::kSpace);
-  if (arrow != 0 && arrow != run.held_arrow) Send(HostEventType::kKeyDown, arrow);
+  if (arrow != 0 && arrow != run.held_arrow)
+    Send(HostEventType::kKeyDown, arrow);
   run.held_arrow = arrow;
   run.held_space = space;
 }
 
 char MoveOf(int64_t index) {
-  return index < static_cast<int64_t>(run.moves.size()) ? run.moves[index] : '.';
+  return index < static_cast<int64_t>(run.moves.size()) ? run.moves[index]
+                                                        : '.';
 }
 
 void Finish() {
@@ -157,7 +174,8 @@ void Finish() {
 void AfterScan() {
   if (run.phase == Phase::kDone) return;
   if (run.phase == Phase::kWaitingForHero) {
-    if (session.game_state != kPlaying && run.host->Ticks() < kHeroWaitMs) return;
+    if (session.game_state != kPlaying && run.host->Ticks() < kHeroWaitMs)
+      return;
     run.phase = Phase::kMoving;
   } else {
     ++run.scans;
@@ -171,7 +189,8 @@ void AfterScan() {
   HoldFor(MoveOf(run.scans));
 }
 
-bool ParseNumber(const std::string& text, int64_t low, int64_t high, int64_t* out) {
+bool ParseNumber(const std::string& text, int64_t low, int64_t high,
+                 int64_t* out) {
   if (text.empty() || text.size() > 18) return false;
   int64_t v = 0;
   for (const char c : text) {
@@ -191,7 +210,8 @@ bool Fail(const std::string& message) {
 bool ParseOptions(const std::vector<std::string>& args, Options* o) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (i + 1 >= args.size()) return Fail("option " + a + " needs a value (try --help)");
+    if (i + 1 >= args.size())
+      return Fail("option " + a + " needs a value (try --help)");
     const std::string& v = args[++i];
     int64_t n = 0;
     if (a == "--map") {
@@ -201,7 +221,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o) {
     } else if (a == "--episode") {
       o->episode = v;
     } else if (a == "--cave") {
-      if (!ParseNumber(v, 1, kCaveCount, &n)) return Fail("--cave takes a number from 1 to 20");
+      if (!ParseNumber(v, 1, kCaveCount, &n))
+        return Fail("--cave takes a number from 1 to 20");
       o->cave = static_cast<int>(n);
     } else if (a == "--seed") {
       if (!ParseNumber(v, 0, kMsPerDay - 1, &n))
@@ -212,23 +233,29 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o) {
         return Fail("--moves takes only the characters L R U D l r u d and .");
       o->moves = v;
     } else if (a == "--scans") {
-      if (!ParseNumber(v, 0, 100000000, &n)) return Fail("--scans takes a number from 0");
+      if (!ParseNumber(v, 0, 100000000, &n))
+        return Fail("--scans takes a number from 0");
       o->scans = n;
     } else {
       return Fail("unknown option " + a + " (try --help)");
     }
   }
-  const int sources = !o->map.empty() + !o->cave_file.empty() + !o->episode.empty();
-  if (sources != 1) return Fail("give exactly one of --map, --cave-file and --episode");
-  if (!o->episode.empty() && o->cave == 0) return Fail("--episode needs --cave N");
-  if (o->episode.empty() && o->cave != 0) return Fail("--cave goes with --episode");
+  const int sources =
+      !o->map.empty() + !o->cave_file.empty() + !o->episode.empty();
+  if (sources != 1)
+    return Fail("give exactly one of --map, --cave-file and --episode");
+  if (!o->episode.empty() && o->cave == 0)
+    return Fail("--episode needs --cave N");
+  if (o->episode.empty() && o->cave != 0)
+    return Fail("--cave goes with --episode");
   return true;
 }
 
 std::string Trimmed(const std::string& status) {
   const auto first = status.find_first_not_of(' ');
   const auto last = status.find_last_not_of(' ');
-  return first == std::string::npos ? status : status.substr(first, last - first + 1);
+  return first == std::string::npos ? status
+                                    : status.substr(first, last - first + 1);
 }
 
 // Puts the cave into the episode in memory; the number of the cave to play.
@@ -237,7 +264,8 @@ bool LoadCave(const Options& o, int* cave_number) {
   std::string from;
   if (!o.episode.empty()) {
     from = o.episode;
-    status = o.episode[0] == '*' ? LoadEpisode(o.episode) : LoadEpisodeFile(o.episode, &episode);
+    status = o.episode[0] == '*' ? LoadEpisode(o.episode)
+                                 : LoadEpisodeFile(o.episode, &episode);
     *cave_number = o.cave;
   } else {
     auto record = std::make_unique<CaveRecord>();
@@ -247,7 +275,8 @@ bool LoadCave(const Options& o, int* cave_number) {
     if (status.empty()) episode.Cave(1) = *record;
     *cave_number = 1;
   }
-  if (!status.empty()) return Fail("cannot read " + from + ": " + Trimmed(status));
+  if (!status.empty())
+    return Fail("cannot read " + from + ": " + Trimmed(status));
   return true;
 }
 
@@ -265,13 +294,21 @@ void PrintPlane(const char* name, const Plane& plane, int width, int height) {
 void PrintJson(const Snapshot& s) {
   std::printf("{\n");
   const std::pair<const char*, int> fields[] = {
-      {"game_state", s.game_state}, {"lives", s.lives}, {"score", s.score},
-      {"time_left", s.time_left}, {"diamonds_collected", s.diamonds_collected},
-      {"diamonds_needed", s.diamonds_needed}, {"diamond_value", s.diamond_value},
-      {"amoeba_count", s.amoeba_count}, {"amoeba_time", s.amoeba_time},
-      {"magic_wall_time", s.magic_wall_time}, {"width", s.width}, {"height", s.height},
+      {"game_state", s.game_state},
+      {"lives", s.lives},
+      {"score", s.score},
+      {"time_left", s.time_left},
+      {"diamonds_collected", s.diamonds_collected},
+      {"diamonds_needed", s.diamonds_needed},
+      {"diamond_value", s.diamond_value},
+      {"amoeba_count", s.amoeba_count},
+      {"amoeba_time", s.amoeba_time},
+      {"magic_wall_time", s.magic_wall_time},
+      {"width", s.width},
+      {"height", s.height},
   };
-  for (const auto& [name, value] : fields) std::printf("  \"%s\": %d,\n", name, value);
+  for (const auto& [name, value] : fields)
+    std::printf("  \"%s\": %d,\n", name, value);
   std::printf("  \"scans\": %lld,\n", static_cast<long long>(run.scans));
   std::printf("  \"completed\": %s,\n", run.completed ? "true" : "false");
   PrintPlane("tiles", s.tiles, s.width, s.height);
@@ -296,7 +333,8 @@ int RunSimulate(const std::vector<std::string>& args) {
   run = RunState{};
   run.host = host.get();
   run.moves = o.moves;
-  run.scans_wanted = o.scans >= 0 ? o.scans : static_cast<int64_t>(o.moves.size());
+  run.scans_wanted =
+      o.scans >= 0 ? o.scans : static_cast<int64_t>(o.moves.size());
   scan_watch.after_scan = &AfterScan;
   session.cave_number = cave_number;
   PlayCaves(cave_number, true);
@@ -309,8 +347,9 @@ int RunSimulate(const std::vector<std::string>& args) {
   return 0;
 }
 
-const Registrar registrar({"simulate", "play a cave headless with recorded moves, print JSON",
-                           kHelp, &RunSimulate});
+const Registrar registrar(
+    {"simulate", "play a cave headless with recorded moves, print JSON", kHelp,
+     &RunSimulate});
 
 }  // namespace
 }  // namespace qz::tool
