@@ -281,7 +281,7 @@ void Engine::Step(Move m) {
   g_host->Sleep(1);
 }
 
-bool Engine::Run(const CaveRecord& record, uint32_t seed,
+bool Engine::Run(const CaveRecord& record, int cave_number, uint32_t seed,
                  const std::function<void(Engine&)>& body) {
   SearchHost host;
   host.start_of_day = seed;
@@ -289,8 +289,8 @@ bool Engine::Run(const CaveRecord& record, uint32_t seed,
   InstallHost(&host);
   InitSoundTable();
   StartTickClock(512);
-  episode.Cave(1) = record;
-  session.cave_number = 1;
+  episode.Cave(cave_number) = record;
+  session.cave_number = cave_number;
 
   Engine engine;
   engine.width_ = std::clamp<int>(record.width, 0, kMaxWidth);
@@ -314,7 +314,7 @@ bool Engine::Run(const CaveRecord& record, uint32_t seed,
     f12.key = vk::kF12;
     host.events.push_back({host.now, f12});
   };
-  PlayCaves(1, true);
+  PlayCaves(cave_number, true);
   StopTickClock();
   InstallHost(nullptr);
   g_host = nullptr;

@@ -72,15 +72,15 @@ enum SessionField : int {
 
 class Engine {
  public:
-  // Plays `record` as cave 1 of a test session from the UTC time of day
-  // `seed` (ms) until the hero appears, then calls `body` with the engine
-  // positioned there. Returns false when the hero never appeared.
-  static bool Run(const CaveRecord& record, uint32_t seed,
+  // Plays `record` as cave `cave_number` of an episode (above 16: an
+  // intermission, with its faster scans) in a test session from the UTC
+  // time of day `seed` (ms) until the hero appears, then calls `body` with
+  // the engine positioned there. Returns false when the hero never appeared.
+  static bool Run(const CaveRecord& record, int cave_number, uint32_t seed,
                   const std::function<void(Engine&)>& body);
 
   int width() const { return width_; }
   int height() const { return height_; }
-  bool intermission() const { return false; }
 
   Snapshot Capture() const;
   void Restore(const Snapshot& s);

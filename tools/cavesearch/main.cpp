@@ -4,6 +4,7 @@
 // Hints for a cave can stand in its map as comment lines of the form
 // "#@ --wp 12,5 --space"; they are read as if given on the command line
 // before the command line's own options.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: cavesearch --map FILE.map [options]\n"
+    "  --cave N         play it as cave N (default: from the file name, else "
+    "1)\n"
     "  --seed MS        UTC time of day at the start (default 0)\n"
     "  --nodes N        give up after N search nodes (default 400000)\n"
     "  --space          also try moves with Space held\n"
@@ -27,6 +30,9 @@ constexpr char kHelp[] =
     "  --exact-sand     tell apart caves that differ in dug sand\n"
     "  --bucket N       tell apart waits of N scans (default: off)\n"
     "  --wp X,Y         a cell to pass on the way (repeatable, in order)\n"
+    "  --wait N|amoeba  then stand still N scans, or until the amoeba is gone\n"
+    "  --collect N      then collect until N diamonds are taken\n"
+    "  --guard X,Y      a cell that keeps its tile while the amoeba lives\n"
     "  --prefix MOVES   continue from these moves\n"
     "  --check MOVES    only replay MOVES and report the outcome\n"
     "  --show           with --check: print the cave after the moves\n"
@@ -97,6 +103,18 @@ void Show(const qz::search::Snapshot& s, int w, int h) {
   }
 }
 
+// The cave a map is played as: its file name is its cave's name (A..P,
+// X1..X4), so that intermissions run at their own pace.
+int CaveNumberOf(const std::string& path) {
+  std::string stem = path.substr(path.find_last_of('/') + 1);
+  stem = stem.substr(0, stem.find('.'));
+  for (char& c : stem)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (int n = 1; n <= qz::kCaveCount; ++n)
+    if (stem == qz::CaveName(n)) return n;
+  return 1;
+}
+
 std::string ReadMoves(const std::string& arg) {
   if (!arg.empty() && arg[0] == '@') {
     std::ifstream in(arg.substr(1));
@@ -131,6 +149,7 @@ int main(int argc, char** argv) {
 
   qz::search::Options options;
   uint32_t seed = 0;
+  int cave_number = CaveNumberOf(map);
   std::string out_file, check;
   bool checking = false;
   bool show = false;
@@ -145,6 +164,12 @@ int main(int argc, char** argv) {
     };
     if (a == "--map") {
       next();
+    } else if (a == "--cave") {
+      cave_number = std::stoi(next());
+      if (cave_number < 1 || cave_number > qz::kCaveCount) {
+        std::fprintf(stderr, "cavesearch: --cave takes 1..20\n");
+        return 2;
+      }
     } else if (a == "--seed") {
       seed = static_cast<uint32_t>(std::stoul(next()));
     } else if (a == "--nodes") {
@@ -159,14 +184,36 @@ int main(int argc, char** argv) {
       options.exact_sand = true;
     } else if (a == "--bucket") {
       options.time_bucket = std::stoi(next());
-    } else if (a == "--wp") {
+    } else if (a == "--wait") {
+      const std::string v = next();
+      qz::search::Stage st;
+      if (v == "amoeba") {
+        st.kind = qz::search::Stage::kWaitAmoeba;
+      } else {
+        st.kind = qz::search::Stage::kWaitScans;
+        st.n = std::stoi(v);
+      }
+      options.stages.push_back(st);
+    } else if (a == "--collect") {
+      qz::search::Stage st;
+      st.kind = qz::search::Stage::kDiamonds;
+      st.n = std::stoi(next());
+      options.stages.push_back(st);
+    } else if (a == "--wp" || a == "--guard") {
       const std::string v = next();
       qz::search::Waypoint w;
       if (std::sscanf(v.c_str(), "%d,%d", &w.x, &w.y) != 2) {
-        std::fprintf(stderr, "cavesearch: bad waypoint '%s'\n", v.c_str());
+        std::fprintf(stderr, "cavesearch: bad cell '%s'\n", v.c_str());
         return 2;
       }
-      options.waypoints.push_back(w);
+      if (a == "--wp") {
+        qz::search::Stage st;
+        st.x = w.x;
+        st.y = w.y;
+        options.stages.push_back(st);
+      } else {
+        options.guards.push_back(w);
+      }
     } else if (a == "--prefix") {
       options.prefix = ReadMoves(next());
     } else if (a == "--check") {
@@ -193,8 +240,8 @@ int main(int argc, char** argv) {
   }
 
   int rc = 1;
-  const bool appeared =
-      qz::search::Engine::Run(record, seed, [&](qz::search::Engine& e) {
+  const bool appeared = qz::search::Engine::Run(
+      record, cave_number, seed, [&](qz::search::Engine& e) {
         if (checking) {
           size_t used = 0;
           const auto s = qz::search::Replay(e, check, &used);

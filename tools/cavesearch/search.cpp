@@ -56,7 +56,8 @@ struct Node {
   int parent = -1;
   char move = 0;
   int g = 0;
-  int waypoint = 0;
+  int stage = 0;
+  int stage_start = 0;  // scans at which the current stage began
   int collected = 0;
   // Sideways moves in a row that left the hero where he was (pushes that
   // did not take).
@@ -87,10 +88,14 @@ class Searcher {
  private:
   // Distance in rough scans from the hero to the nearest target.
   int Distance(const View& v, Cell hero, const std::vector<Cell>& targets);
-  std::vector<Cell> Targets(const View& v, int waypoint, bool exit_open) const;
+  std::vector<Cell> Targets(const View& v, const Node& n, bool exit_open) const;
+  // Moves on past every stage the node has done.
+  void Advance(Node& n, const View& v, Cell hero) const;
+  bool Waiting(const Node& n) const;
   uint64_t Key(const View& v, Cell hero, const Node& n) const;
   double Score(Node& n, bool* alive);
   std::string PathTo(int node) const;
+  bool Breaks(const Snapshot& s) const;
 
   Engine& engine_;
   const Options& options_;
@@ -99,13 +104,47 @@ class Searcher {
   std::vector<Node> nodes_;
 };
 
-std::vector<Cell> Searcher::Targets(const View& v, int waypoint,
+bool Searcher::Waiting(const Node& n) const {
+  if (n.stage >= static_cast<int>(options_.stages.size())) return false;
+  const Stage::Kind k = options_.stages[n.stage].kind;
+  return k == Stage::kWaitScans || k == Stage::kWaitAmoeba;
+}
+
+void Searcher::Advance(Node& n, const View& v, Cell hero) const {
+  while (n.stage < static_cast<int>(options_.stages.size())) {
+    const Stage& st = options_.stages[n.stage];
+    bool done = false;
+    switch (st.kind) {
+      case Stage::kCell:
+        done = hero.x == st.x && hero.y == st.y;
+        break;
+      case Stage::kWaitScans:
+        done = n.g - n.stage_start >= st.n;
+        break;
+      case Stage::kWaitAmoeba:
+        done = n.snap.session[kAmoebaCount] == 0;
+        break;
+      case Stage::kDiamonds:
+        done = n.snap.session[kDiamondsCollected] >= st.n;
+        break;
+    }
+    (void)v;
+    if (!done) return;
+    ++n.stage;
+    n.stage_start = n.g;
+  }
+}
+
+std::vector<Cell> Searcher::Targets(const View& v, const Node& n,
                                     bool exit_open) const {
   std::vector<Cell> out;
-  if (waypoint < static_cast<int>(options_.waypoints.size())) {
-    out.push_back(
-        {options_.waypoints[waypoint].x, options_.waypoints[waypoint].y});
-    return out;
+  if (n.stage < static_cast<int>(options_.stages.size())) {
+    const Stage& st = options_.stages[n.stage];
+    if (st.kind == Stage::kCell) {
+      out.push_back({st.x, st.y});
+      return out;
+    }
+    if (st.kind != Stage::kDiamonds) return out;
   }
   const TileCode want = exit_open ? tile::kExit : tile::kDiamond;
   for (int x = 1; x <= w_; ++x)
@@ -183,8 +222,8 @@ uint64_t Searcher::Key(const View& v, Cell hero, const Node& n) const {
       mix(s);
     }
   }
-  mix(static_cast<uint64_t>(n.waypoint) << 8 |
-      static_cast<uint64_t>(n.collected));
+  if (Waiting(n)) mix(static_cast<uint64_t>(n.g) << 24);
+  mix(static_cast<uint64_t>(n.stage) << 8 | static_cast<uint64_t>(n.collected));
   // Far amoeba is left out cell by cell, but its growth still makes the
   // cave a new one: waiting for it to fill its room is a real choice.
   mix(static_cast<uint64_t>(n.snap.session[kAmoebaCount]));
@@ -204,14 +243,21 @@ double Searcher::Score(Node& n, bool* alive) {
   if (!*alive) return 0;
   const int needed = n.snap.session[kDiamondsNeeded];
   const int collected = n.snap.session[kDiamondsCollected];
-  if (n.waypoint < static_cast<int>(options_.waypoints.size())) {
-    const Waypoint& wp = options_.waypoints[n.waypoint];
-    if (hero.x == wp.x && hero.y == wp.y) ++n.waypoint;
-  }
-  const int stages_left = static_cast<int>(options_.waypoints.size()) -
-                          n.waypoint + std::max(0, needed - collected) + 1;
-  const int d = Distance(v, hero, Targets(v, n.waypoint, collected >= needed));
+  Advance(n, v, hero);
+  const int stages_left = static_cast<int>(options_.stages.size()) - n.stage +
+                          std::max(0, needed - collected) + 1;
+  const int d =
+      Waiting(n) ? 0 : Distance(v, hero, Targets(v, n, collected >= needed));
   return stages_left * kStageWeight + d + options_.time_weight * n.g;
+}
+
+bool Searcher::Breaks(const Snapshot& s) const {
+  if (s.session[kAmoebaCount] == 0) return false;
+  const View now = ViewOf(s, w_, h_);
+  const View start = ViewOf(engine_.root(), w_, h_);
+  for (const Waypoint& g : options_.guards)
+    if (now.Tile(g.x, g.y) != start.Tile(g.x, g.y)) return true;
+  return false;
 }
 
 std::string Searcher::PathTo(int node) const {
@@ -254,11 +300,15 @@ Result Searcher::Run() {
     open.pop();
     Snapshot parent = std::move(nodes_[current].snap);
     const int g = nodes_[current].g;
-    const int waypoint = nodes_[current].waypoint;
+    const int stage = nodes_[current].stage;
+    const int stage_start = nodes_[current].stage_start;
+    const bool waiting = Waiting(nodes_[current]);
     const int tries = nodes_[current].tries;
     Cell from;
     FindHero(ViewOf(parent, w_, h_), &from);
     for (const Move m : moves) {
+      // While the plan says wait, the hero stands still.
+      if (waiting && (m.direction != 0 || m.space)) continue;
       engine_.Restore(parent);
       engine_.Step(m);
       Node child;
@@ -266,7 +316,8 @@ Result Searcher::Run() {
       child.parent = current;
       child.move = MoveChar(m);
       child.g = g + 1;
-      child.waypoint = waypoint;
+      child.stage = stage;
+      child.stage_start = stage_start;
       child.collected = child.snap.session[kDiamondsCollected];
       const int state = child.snap.session[kGameState];
       if (Completed(child.snap)) {
@@ -278,6 +329,7 @@ Result Searcher::Run() {
         return result;
       }
       if (state != 3) continue;  // dead, or out of time
+      if (Breaks(child.snap)) continue;
       const double f = Score(child, &alive);
       if (!alive) continue;
       const View v = ViewOf(child.snap, w_, h_);

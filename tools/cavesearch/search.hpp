@@ -10,11 +10,19 @@
 
 namespace qz::search {
 
-// A cell the hero is to pass through on the way, in order, before the
-// search chases diamonds and the exit by itself.
+// A cell of the cave.
 struct Waypoint {
   int x = 0;
   int y = 0;
+};
+
+// One step of a plan the search follows, in order, before it chases the
+// diamonds and the exit by itself.
+struct Stage {
+  enum Kind { kCell, kWaitScans, kWaitAmoeba, kDiamonds };
+  Kind kind = kCell;
+  int x = 0, y = 0;  // kCell: pass through this cell
+  int n = 0;  // kWaitScans: stand still this long; kDiamonds: have this many
 };
 
 struct Options {
@@ -32,7 +40,10 @@ struct Options {
   int time_bucket = 0;
   // Tell apart caves that differ only in where sand was dug.
   bool exact_sand = false;
-  std::vector<Waypoint> waypoints;
+  std::vector<Stage> stages;
+  // Cells that must keep the tile they start with while the amoeba lives
+  // (the door of an amoeba's room, say).
+  std::vector<Waypoint> guards;
   // A known beginning to continue from.
   std::string prefix;
   bool verbose = false;

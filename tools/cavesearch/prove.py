@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Finds and checks the solutions of the built-in caves.
+
+usage: prove.py [--build DIR] [--jobs N] [--search] EPISODE [CAVE ...]
+
+For every cave it replays assets/episodes/<EPISODE>/<CAVE>.moves through
+`quarvel-tool simulate` on the episode as the freshly built pack holds it. With --search, a cave whose moves are missing or no
+longer complete it is searched anew with cavesearch (hints from the map's
+"#@" lines) and the new moves are written only once simulate confirms them.
+Prints one line per cave: the moves, the seconds left over and the outcome.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CAVES = [c for c in "ABCDEFGHIJKLMNOP"] + ["X1", "X2", "X3", "X4"]
+
+
+def simulate(build, episode, cave, moves):
+    """Plays the moves on the cave as the built pack holds it, at the pace of
+    its place in the episode (intermissions scan twice as fast)."""
+    out = subprocess.run(
+        [os.path.join(build, "quarvel-tool"), "simulate", "--episode",
+         f"*{episode}.EPI", "--cave", str(CAVES.index(cave) + 1),
+         "--moves", moves], capture_output=True, text=True, check=True).stdout
+    return json.loads(out)
+
+
+def read(path):
+    if not os.path.exists(path):
+        return ""
+    with open(path) as f:
+        return f.read().strip()
+
+
+def prove(build, episode, cave, search, extra):
+    folder = os.path.join(ROOT, "assets", "episodes", episode)
+    map_path = os.path.join(folder, f"{cave}.map")
+    moves_path = os.path.join(folder, f"{cave}.moves")
+    moves = read(moves_path)
+    if moves:
+        result = simulate(build, episode, cave, moves)
+        if result["completed"]:
+            return cave, len(moves), result["time_left"], "ok"
+    if not search:
+        return cave, len(moves), 0, "NOT COMPLETED"
+    found = subprocess.run(
+        [os.path.join(build, "cavesearch"), "--map", map_path] + extra,
+        capture_output=True, text=True)
+    moves = found.stdout.strip()
+    if found.returncode != 0 or not moves:
+        last = found.stderr.strip().splitlines()
+        return cave, 0, 0, "NO SOLUTION: " + (last[0] if last else "")
+    result = simulate(build, episode, cave, moves)
+    if not result["completed"]:
+        return cave, len(moves), 0, "FOUND BUT NOT CONFIRMED"
+    with open(moves_path, "w") as f:
+        f.write(moves + "\n")
+    return cave, len(moves), result["time_left"], "found"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--build", default=os.path.join(ROOT, "build-episodes"))
+    p.add_argument("--jobs", type=int, default=4)
+    p.add_argument("--search", action="store_true")
+    p.add_argument("--extra", default="", help="more cavesearch options")
+    p.add_argument("episode")
+    p.add_argument("caves", nargs="*")
+    a = p.parse_args()
+    caves = [c.upper() for c in a.caves] or CAVES
+    folder = os.path.join(ROOT, "assets", "episodes", a.episode)
+    caves = [c for c in caves if os.path.exists(os.path.join(folder, f"{c}.map"))]
+    extra = a.extra.split()
+    # The pack is built from the maps: bring it up to date first.
+    subprocess.run(["ninja", "-C", a.build, "quarvel-tool", "cavesearch"],
+                   check=True, stdout=subprocess.DEVNULL)
+    bad = 0
+    with ThreadPoolExecutor(a.jobs) as pool:
+        jobs = [pool.submit(prove, a.build, a.episode, c, a.search, extra) for c in caves]
+        for j in jobs:
+            cave, n, left, outcome = j.result()
+            print(f"{a.episode} {cave:3} {n:5} moves {left:4} s left  {outcome}", flush=True)
+            bad += outcome not in ("ok", "found")
+    sys.exit(1 if bad else 0)
+
+
+if __name__ == "__main__":
+    main()
