@@ -150,14 +150,11 @@ void ResetSession(const CaveFields& f) {
 }  // namespace
 
 Scenario::Scenario(std::vector<std::string> rows, CaveFields f) {
-  // The first scan runs a while after the program's start, as in a game: a
-  // sound copy that never played counts as busy until its length has passed
-  // since tick 0.
-  constexpr uint32_t kStart = 1000;
-  constexpr uint32_t kMsPerDay = 24u * 60u * 60u * 1000u;
-  host().SetStartTimeOfDay((f.time_of_day + kMsPerDay - kStart) % kMsPerDay);
-  host().Sleep(kStart);
+  host().SetStartTimeOfDay(f.time_of_day);
   InitSoundTable();
+  // Other tests in the run may have loaded the real sounds; here every copy
+  // is free again by the next scan.
+  for (int s = 1; s <= kSoundCount; ++s) SetSoundLength(s, 0);
   input = InputState{};
   scan_watch.after_scan = nullptr;
   ResetSession(f);
