@@ -240,10 +240,10 @@ const std::vector<PageLine>& CreditLines() {
   static const std::vector<PageLine> lines = {
       {40, 80, "CODE:_the_quarvel_team", rgb::kWhite},
       {40, 88, "DESIGN:_the_cave_team", rgb::kWhite},
-      {40, 96, "_______and_the_artists", rgb::kWhite},
+      {40, 96, "_______________and_the_artists", rgb::kWhite},
       {40, 104, "TESTS:_the_players", rgb::kWhite},
-      {40, 112, "______the_cave_solvers", rgb::kWhite},
-      {40, 120, "______the_bug_hunters", rgb::kWhite},
+      {40, 112, "_____________the_cave_solvers", rgb::kWhite},
+      {40, 120, "_____________the_bug_hunters", rgb::kWhite},
       {40, 128, "THANKS:_all_cave_makers", rgb::kWhite},
       {40, 144, "VERSION_1:_the_team", rgb::kWhite},
       {40, 160, "(C)_2026_Quarvel_Zint", rgb::kGrey},
@@ -257,7 +257,7 @@ const std::vector<PageLine>& CreditLines() {
 const std::vector<PageLine>& TitleFooterLines() {
   static const std::vector<PageLine> lines = {
       {16, 216, "F1-help F12-cave_editor", rgb::kDarkGrey},
-      {64, 224, "(C)_2026_Quarvel_Zint", rgb::kGrey},
+      {64, 224, "Quarvel_Zint_2026", rgb::kGrey},
       {56, 232, "made_by_the_quarvel_team", rgb::kGrey},
   };
   return lines;
