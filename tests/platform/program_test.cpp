@@ -75,7 +75,8 @@ constexpr uint32_t kEndAt = 3000;
 TEST(Program, StartsAndEndsInOrderWithExitCodeZero) {
   RecordingHost host;
   host.SetTimeLimit(60 * 1000);
-  host.AddKeyPress(kEndAt, vk::kF12);  // leaves the game, and so the program
+  host.AddKeyPress(kEndAt,
+                   vk::kEscape);  // leaves the main menu, and so the program
   bool theme_started = false;
   host.SetOnPump([&] {
     if (!theme_started && TickClockRunning()) {
