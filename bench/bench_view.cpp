@@ -29,7 +29,8 @@ void SetUpCave() {
   for (int x = 1; x <= qz::kMaxWidth; ++x) {
     for (int y = 1; y <= qz::kMaxHeight; ++y) {
       seed = seed * 134775813u + 1;
-      qz::grid.tiles[qz::CellIndex(x, y)] = static_cast<uint8_t>(1 + (seed >> 24) % 81);
+      qz::grid.tiles[qz::CellIndex(x, y)] =
+          static_cast<uint8_t>(1 + (seed >> 24) % 81);
     }
   }
   qz::grid.cover.fill(0);
@@ -82,7 +83,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> ns;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) ns[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        ns[run.benchmark_name()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -105,7 +107,8 @@ int main(int argc, char** argv) {
   if (copy > 0) {
     for (const char* name : {"BM_ViewFrame", "BM_DrawCaveView"})
       if (reporter.ns.count(name))
-        std::printf("%s / frame buffer copy: %.1f\n", name, reporter.ns[name] / copy);
+        std::printf("%s / frame buffer copy: %.1f\n", name,
+                    reporter.ns[name] / copy);
   }
   qz::FreeTileset();
   qz::FreeFont();

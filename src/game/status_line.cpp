@@ -86,7 +86,8 @@ StatusLine StatusLineTexts(const ViewState& v) {
 void DrawStatusLine(const ViewState& view) {
   const StatusLine line = StatusLineTexts(view);
   for (int i = 0; i < line.count; ++i)
-    DrawBigText(line.texts[i].x, kStatusTextY, line.texts[i].text, line.texts[i].rgb);
+    DrawBigText(line.texts[i].x, kStatusTextY, line.texts[i].text,
+                line.texts[i].rgb);
 }
 
 }  // namespace qz

@@ -102,7 +102,9 @@ constexpr int kStatusHeight = 16;
 
 // Scroll positions never go below 0, but a division that rounds down keeps
 // the view whole even if one did.
-int32_t FloorDiv(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int32_t FloorDiv(int32_t a, int32_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 }  // namespace
 
@@ -151,29 +153,43 @@ int DisplayedImage(TileCode code, const ViewState& v) {
   int image = code;
   switch (code) {
     case tile::kExit:
-      image = v.diamonds_collected >= v.diamonds_needed ? v.exit_frame : tile::kExit2;
+      image = v.diamonds_collected >= v.diamonds_needed ? v.exit_frame
+                                                        : tile::kExit2;
       break;
-    case tile::kHero: image = v.hero_frame + 5; break;
-    case tile::kDiamond: image = v.diamond_frame + 22; break;
+    case tile::kHero:
+      image = v.hero_frame + 5;
+      break;
+    case tile::kDiamond:
+      image = v.diamond_frame + 22;
+      break;
     case tile::kMagicWall:
       image = v.magic_wall_time < 0 ? v.magic_frame + 36 : tile::kWall;
       break;
-    case tile::kSquare: image = v.square_frame + 40; break;
-    case tile::kAmoeba: image = v.amoeba_frame + 44; break;
-    case tile::kSlime: image = v.amoeba_frame + 48; break;
+    case tile::kSquare:
+      image = v.square_frame + 40;
+      break;
+    case tile::kAmoeba:
+      image = v.amoeba_frame + 44;
+      break;
+    case tile::kSlime:
+      image = v.amoeba_frame + 48;
+      break;
     case tile::kButterfly:
       // Six steps, four pictures: the first one is held for the last two.
-      image = v.butterfly_frame <= 4 ? v.butterfly_frame + 52 : tile::kButterfly;
+      image =
+          v.butterfly_frame <= 4 ? v.butterfly_frame + 52 : tile::kButterfly;
       break;
     case tile::kEmpty:
       image = v.bonus_flash != 0 ? v.bonus_frame + 63 : tile::kEmpty;
       break;
     case tile::kEntrance1:
       // Until the hero is on his way in, the entrance blinks like an open exit.
-      image = v.game_state == kUncovering || v.game_state == kWaiting ? v.exit_frame
-                                                                      : tile::kEntrance1;
+      image = v.game_state == kUncovering || v.game_state == kWaiting
+                  ? v.exit_frame
+                  : tile::kEntrance1;
       break;
-    default: break;
+    default:
+      break;
   }
   return image >= 1 && image <= kTileCount ? image : tile::kEmpty;
 }
@@ -185,9 +201,9 @@ void DrawViewFrame(const ViewState& v) {
   for (int i = 0; i < ViewState::kColumns; ++i) {
     for (int j = 0; j < ViewState::kRows; ++j) {
       if (!v.inside[i][j]) continue;
-      const MemoryImage* image = v.cover[i][j] == 1
-                                     ? CoverImage(v.cover_frame)
-                                     : TileImage(DisplayedImage(v.tiles[i][j], v));
+      const MemoryImage* image =
+          v.cover[i][j] == 1 ? CoverImage(v.cover_frame)
+                             : TileImage(DisplayedImage(v.tiles[i][j], v));
       const int32_t x = i * kCell - ox;
       const int32_t y = j * kCell - oy + kStatusHeight;
       // Without its picture (no tileset loaded) a cell is at least not left
@@ -197,7 +213,8 @@ void DrawViewFrame(const ViewState& v) {
     }
   }
   if (v.flash == 1)
-    FillRect(0, kStatusHeight, kScreenWidth - 1, kScreenHeight - 1, ColourFromRGB(0xFFFFFF));
+    FillRect(0, kStatusHeight, kScreenWidth - 1, kScreenHeight - 1,
+             ColourFromRGB(0xFFFFFF));
   // Also hides the part of the top row that scrolls under the status line.
   FillRect(0, 0, kScreenWidth, kStatusHeight - 1, black);
   DrawStatusLine(v);

@@ -30,7 +30,9 @@ struct TgaHeader {
   uint8_t depth = 0;
 };
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t Le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 bool ReadHeader(ByteStream& stream, TgaHeader* h) {
   uint8_t b[kHeaderBytes];
@@ -47,7 +49,9 @@ bool ReadHeader(ByteStream& stream, TgaHeader* h) {
   return true;
 }
 
-uint32_t Bgr(const uint8_t* p) { return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]; }
+uint32_t Bgr(const uint8_t* p) {
+  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
 uint32_t Bgra(const uint8_t* p) { return uint32_t{p[3]} << 24 | Bgr(p); }
 
 // Converts 0xAARRGGBB colours (after the scheme) into the image's pixels.
@@ -67,12 +71,14 @@ bool ReadColourMap(ByteStream& stream, const TgaHeader& h, uint32_t map[256],
                    bool* usable) {
   const int entry_bytes = (h.map_entry_bits + 7) / 8;
   std::vector<uint8_t> bytes(size_t{h.map_length} * entry_bytes);
-  if (!StreamRead(stream, bytes.data(), static_cast<uint32_t>(bytes.size()))) return false;
+  if (!StreamRead(stream, bytes.data(), static_cast<uint32_t>(bytes.size())))
+    return false;
   *usable = entry_bytes == 3 || entry_bytes == 4;
   if (!*usable) return true;
   for (int i = 0; i < 256; ++i) {
     const int e = i - h.map_first;
-    map[i] = e >= 0 && e < h.map_length ? Bgr(&bytes[size_t(e) * entry_bytes]) : 0;
+    map[i] =
+        e >= 0 && e < h.map_length ? Bgr(&bytes[size_t(e) * entry_bytes]) : 0;
   }
   return true;
 }
@@ -88,7 +94,8 @@ bool DecodeTileFile(ByteStream& stream, uint32_t colours[kTilePixels]) {
   if (!StreamSkip(stream, h.id_length)) return false;
   uint32_t map[256] = {};
   bool map_usable = false;
-  if (h.colour_map_type == 1 && !ReadColourMap(stream, h, map, &map_usable)) return false;
+  if (h.colour_map_type == 1 && !ReadColourMap(stream, h, map, &map_usable))
+    return false;
   switch (h.depth) {
     case 8: {
       if (!map_usable) return false;
@@ -134,7 +141,9 @@ MemoryImage* CoverFrame(int k, const MemoryImage* block) {
   return image;
 }
 
-std::string TileFileName(int code) { return std::string(TileName(code)) + ".tga"; }
+std::string TileFileName(int code) {
+  return std::string(TileName(code)) + ".tga";
+}
 
 }  // namespace
 
@@ -142,10 +151,14 @@ uint32_t SchemeColour(uint32_t colour, ColourScheme scheme) {
   if (scheme == kNoScheme) return colour;
   const auto index = [scheme](int shift) { return (scheme >> shift) & 0x0F; };
   switch (colour) {
-    case kKeyWhite: return SchemePalette[index(16)];
-    case kKeyMagenta: return SchemePalette[index(8)];
-    case kKeyPurple: return SchemePalette[index(0)];
-    default: return colour;
+    case kKeyWhite:
+      return SchemePalette[index(16)];
+    case kKeyMagenta:
+      return SchemePalette[index(8)];
+    case kKeyPurple:
+      return SchemePalette[index(0)];
+    default:
+      return colour;
   }
 }
 
@@ -171,8 +184,8 @@ MemoryImage* LoadPackImage(std::string_view name, ColourScheme scheme) {
   return image;
 }
 
-MemoryImage* LoadFolderTile(const std::string& folder, const std::string& file_name,
-                            ColourScheme scheme) {
+MemoryImage* LoadFolderTile(const std::string& folder,
+                            const std::string& file_name, ColourScheme scheme) {
   std::string dir = ProgramDirectory() + folder;
   if (dir.empty() || dir.back() != '/') dir += '/';
   const std::string found = FindFileNoCase(dir, file_name);
@@ -193,14 +206,17 @@ void LoadTileset(ColourScheme scheme) {
   const ListEntry* set = nullptr;
   if (selected_tileset >= 1 && selected_tileset <= tileset_list.count())
     set = &tileset_list[selected_tileset];
-  const bool built_in = set == nullptr || set->internal != 0 || set->file_name == "*";
+  const bool built_in =
+      set == nullptr || set->internal != 0 || set->file_name == "*";
   for (int t = 1; t <= kTileCount; ++t) {
     const std::string name = TileFileName(t);
-    MemoryImage* image = built_in ? LoadPackImage(name, scheme)
-                                  : LoadFolderTile(set->file_name, name, scheme);
+    MemoryImage* image = built_in
+                             ? LoadPackImage(name, scheme)
+                             : LoadFolderTile(set->file_name, name, scheme);
     // The view and the editor may count on every tile; a picture missing
     // from the pack shows as black rather than as whatever was there before.
-    if (image != nullptr && (image->width != kTileSide || image->height != kTileSide))
+    if (image != nullptr &&
+        (image->width != kTileSide || image->height != kTileSide))
       FreeImage(image);
     tile_images.tile[t] = image != nullptr ? image : BlackTile();
   }

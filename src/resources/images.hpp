@@ -40,8 +40,8 @@ inline constexpr uint32_t kKeyPurple = 0x00800080;
 uint32_t SchemeColour(uint32_t colour, ColourScheme scheme);
 // 0x..RRGGBB to RGB565, whatever the display's own format.
 constexpr uint16_t Rgb565(uint32_t c) {
-  return static_cast<uint16_t>(((c >> 19) & 0x1F) << 11 | ((c >> 10) & 0x3F) << 5 |
-                               ((c >> 3) & 0x1F));
+  return static_cast<uint16_t>(((c >> 19) & 0x1F) << 11 |
+                               ((c >> 10) & 0x3F) << 5 | ((c >> 3) & 0x1F));
 }
 
 // A picture of the pack (name in any case) as a new RGB565 image the caller
@@ -50,8 +50,8 @@ MemoryImage* LoadPackImage(std::string_view name, ColourScheme scheme);
 // A 16x16 tile from `folder` (a folder of the program directory), the file
 // name matched without regard to case; any file that cannot be used as a
 // tile gives the pack's picture of the same name instead.
-MemoryImage* LoadFolderTile(const std::string& folder, const std::string& file_name,
-                            ColourScheme scheme);
+MemoryImage* LoadFolderTile(const std::string& folder,
+                            const std::string& file_name, ColourScheme scheme);
 
 inline constexpr int kCoverCount = 8;
 
@@ -69,7 +69,8 @@ inline const MemoryImage* TileImage(int code) {
   return code >= 1 && code <= kTileCount ? tile_images.tile[code] : nullptr;
 }
 inline const MemoryImage* CoverImage(int frame) {
-  return frame >= 1 && frame <= kCoverCount ? tile_images.cover[frame] : nullptr;
+  return frame >= 1 && frame <= kCoverCount ? tile_images.cover[frame]
+                                            : nullptr;
 }
 
 // Loads the selected tileset recoloured by `scheme` (a set still loaded is

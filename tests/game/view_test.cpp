@@ -19,9 +19,10 @@ namespace {
 
 void ResetAnimation() {
   anim.anim_tick = 0;
-  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame, &anim.diamond_frame,
-                  &anim.magic_frame, &anim.amoeba_frame, &anim.square_frame,
-                  &anim.butterfly_frame, &anim.cover_frame, &anim.bonus_frame})
+  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
+                  &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
+                  &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
+                  &anim.bonus_frame})
     *c = 1;
 }
 
@@ -43,26 +44,35 @@ TEST(DisplayedImageTest, AnimatedTilesFollowTheirCounters) {
     int image;
   } cases[] = {
       {"closed exit", nullptr, tile::kExit, 2},
-      {"open exit", [](ViewState& s) { s.diamonds_collected = 5; }, tile::kExit, 1},
+      {"open exit", [](ViewState& s) { s.diamonds_collected = 5; }, tile::kExit,
+       1},
       {"hero", nullptr, tile::kHero, 8},
       {"diamond", nullptr, tile::kDiamond, 30},
-      {"dormant magic wall", [](ViewState& s) { s.magic_wall_time = 10; }, tile::kMagicWall, 3},
+      {"dormant magic wall", [](ViewState& s) { s.magic_wall_time = 10; },
+       tile::kMagicWall, 3},
       {"spent magic wall", nullptr, tile::kMagicWall, 3},
-      {"running magic wall", [](ViewState& s) { s.magic_wall_time = -1; }, tile::kMagicWall, 38},
+      {"running magic wall", [](ViewState& s) { s.magic_wall_time = -1; },
+       tile::kMagicWall, 38},
       {"square", nullptr, tile::kSquare, 44},
       {"amoeba", nullptr, tile::kAmoeba, 47},
       {"slime", nullptr, tile::kSlime, 51},
       {"empty", nullptr, tile::kEmpty, 75},
-      {"empty in a bonus flash", [](ViewState& s) { s.bonus_flash = 3; }, tile::kEmpty, 73},
-      {"entrance uncovering", [](ViewState& s) { s.game_state = kUncovering; }, 78, 1},
-      {"entrance waiting", [](ViewState& s) { s.game_state = kWaiting; }, 78, 1},
-      {"entrance entering", [](ViewState& s) { s.game_state = kEntering; }, 78, 78},
+      {"empty in a bonus flash", [](ViewState& s) { s.bonus_flash = 3; },
+       tile::kEmpty, 73},
+      {"entrance uncovering", [](ViewState& s) { s.game_state = kUncovering; },
+       78, 1},
+      {"entrance waiting", [](ViewState& s) { s.game_state = kWaiting; }, 78,
+       1},
+      {"entrance entering", [](ViewState& s) { s.game_state = kEntering; }, 78,
+       78},
       {"entrance stage", nullptr, 80, 80},
       {"rock", nullptr, tile::kRock, 4},
       {"explosion stage", nullptr, 33, 33},
       {"no picture", nullptr, 200, 75},
-      {"no picture in a bonus flash", [](ViewState& s) { s.bonus_flash = 3; }, 0, 75},
-      {"hero frame out of range", [](ViewState& s) { s.hero_frame = 90; }, tile::kHero, 75},
+      {"no picture in a bonus flash", [](ViewState& s) { s.bonus_flash = 3; },
+       0, 75},
+      {"hero frame out of range", [](ViewState& s) { s.hero_frame = 90; },
+       tile::kHero, 75},
   };
   for (const auto& c : cases) {
     ViewState s = v;
@@ -79,7 +89,8 @@ TEST(DisplayedImageTest, AnimatedTilesFollowTheirCounters) {
 }
 
 TEST(AnimationTest, RunningHeroShowsEveryOtherRunImage) {
-  for (const auto& [direction, first_image] : {std::pair{kLeft, 11}, std::pair{kRight, 17}}) {
+  for (const auto& [direction, first_image] :
+       {std::pair{kLeft, 11}, std::pair{kRight, 17}}) {
     ResetAnimation();
     session.hero_mode = 5;
     session.direction = direction;
@@ -96,7 +107,8 @@ TEST(AnimationTest, RunningHeroShowsEveryOtherRunImage) {
     }
     // run_frame 4, 2, 6, 4: three of the six running images in turn.
     const int base = first_image - 1;
-    EXPECT_EQ(shown, (std::vector<int>{base + 4, base + 2, base + 6, base + 4}));
+    EXPECT_EQ(shown,
+              (std::vector<int>{base + 4, base + 2, base + 6, base + 4}));
     EXPECT_EQ(session.facing, direction);
   }
   session.direction = 0;
@@ -146,7 +158,8 @@ struct StatusLineTest : ::testing::Test {
   int saved_selected = selected_episode;
   ViewState v;
   void SetUp() override {
-    episode_list.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1}, {"MY CAVE ", "my cave.epi", 0}};
+    episode_list.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1},
+                            {"MY CAVE ", "my cave.epi", 0}};
     selected_episode = 1;
     v.cave_number = 1;
     v.lives = 3;
@@ -165,8 +178,11 @@ struct StatusLineTest : ::testing::Test {
 constexpr int32_t W = kStatusWhite, Y = kStatusYellow, G = kStatusGrey;
 
 TEST_F(StatusLineTest, EachGameStateSaysItsOwnThing) {
-  const Texts counters = {{8, "12", Y}, {40, "@05", W}, {104, "03", Y},
-                          {152, "099", W}, {216, "234567", W}};
+  const Texts counters = {{8, "12", Y},
+                          {40, "@05", W},
+                          {104, "03", Y},
+                          {152, "099", W},
+                          {216, "234567", W}};
   const Texts intro = {{8, "QUARVEL1,", Y}, {152, " 3 MEN A/1", W}};
   const struct {
     uint8_t state;
@@ -204,7 +220,10 @@ TEST_F(StatusLineTest, CountersAndIntroductionInDetail) {
   v.score = 42;
   v.time_left = 1000;
   v.diamond_value = 123;
-  EXPECT_EQ(Line(v), (Texts{{8, "@@", W}, {40, "@23", W}, {104, "12", Y}, {152, "000", W},
+  EXPECT_EQ(Line(v), (Texts{{8, "@@", W},
+                            {40, "@23", W},
+                            {104, "12", Y},
+                            {152, "000", W},
                             {216, "000042", W}}));
 
   v.game_state = kWaiting;
@@ -255,14 +274,17 @@ struct CaveFrameTest : ::testing::Test {
     session.scroll_x = 0;
     session.scroll_y = 0;
   }
-  uint16_t Screen(int x, int y) const { return scoped.host.last_frame()[y * 320 + x]; }
+  uint16_t Screen(int x, int y) const {
+    return scoped.host.last_frame()[y * 320 + x];
+  }
   static uint16_t Pixel(const MemoryImage* image, int x, int y) {
     uint16_t v;
     std::memcpy(&v, image->Pixels() + (y * 16 + x) * 2, 2);
     return v;
   }
   // The screen square at (sx, sy) shows image columns and rows from (ix, iy).
-  void ExpectShows(int sx, int sy, const MemoryImage* image, int ix = 0, int iy = 0) {
+  void ExpectShows(int sx, int sy, const MemoryImage* image, int ix = 0,
+                   int iy = 0) {
     for (int y = 0; y + iy < 16 && sy + y < 240; ++y)
       for (int x = 0; x + ix < 16 && sx + x < 320; ++x)
         ASSERT_EQ(Screen(sx + x, sy + y), Pixel(image, ix + x, iy + y))
@@ -314,7 +336,8 @@ TEST_F(CaveFrameTest, FlashWhitensTheCaveButNotTheStatusLine) {
   session.score = 120;
   DrawCaveView();
   for (int y = 16; y < 240; y += 5)
-    for (int x = 0; x < 320; x += 3) ASSERT_EQ(Screen(x, y), 0xFFFF) << x << "," << y;
+    for (int x = 0; x < 320; x += 3)
+      ASSERT_EQ(Screen(x, y), 0xFFFF) << x << "," << y;
 
   // The band shows exactly what the font paints for the counters.
   std::vector<uint16_t> band(320 * 16, 0);
@@ -340,7 +363,8 @@ TEST_F(CaveFrameTest, AFrameWithoutTilesStillCoversTheLastOne) {
   FreeTileset();
   DrawCaveView();
   for (int y = 16; y < 240; y += 9)
-    for (int x = 0; x < 320; x += 9) ASSERT_EQ(Screen(x, y), 0) << x << "," << y;
+    for (int x = 0; x < 320; x += 9)
+      ASSERT_EQ(Screen(x, y), 0) << x << "," << y;
 }
 
 }  // namespace

@@ -48,21 +48,36 @@ constexpr const char* kRows[] = {
 
 TileCode Code(char c) {
   switch (c) {
-    case '#': return tile::kBlock;
-    case '.': return tile::kSand;
-    case ' ': return tile::kEmpty;
-    case 'W': return tile::kWall;
-    case 'r': return tile::kRock;
-    case 'd': return tile::kDiamond;
-    case 'H': return tile::kHero;
-    case 'E': return tile::kExit;
-    case 'M': return tile::kMagicWall;
-    case 'q': return tile::kSquare;
-    case 'b': return tile::kButterfly;
-    case 'a': return tile::kAmoeba;
-    case 'S': return tile::kSlime;
-    case 'x': return tile::kExpandingWall;
-    default: return tile::kSand;
+    case '#':
+      return tile::kBlock;
+    case '.':
+      return tile::kSand;
+    case ' ':
+      return tile::kEmpty;
+    case 'W':
+      return tile::kWall;
+    case 'r':
+      return tile::kRock;
+    case 'd':
+      return tile::kDiamond;
+    case 'H':
+      return tile::kHero;
+    case 'E':
+      return tile::kExit;
+    case 'M':
+      return tile::kMagicWall;
+    case 'q':
+      return tile::kSquare;
+    case 'b':
+      return tile::kButterfly;
+    case 'a':
+      return tile::kAmoeba;
+    case 'S':
+      return tile::kSlime;
+    case 'x':
+      return tile::kExpandingWall;
+    default:
+      return tile::kSand;
   }
 }
 
@@ -79,7 +94,8 @@ CaveRecord GoldenCave() {
   r.magic_wall_time = 30;
   r.slime_permeability = 4;
   for (int y = 1; y <= 15; ++y)
-    for (int x = 1; x <= 40; ++x) r.map[CellIndex(x, y)] = Code(kRows[y - 1][x - 1]);
+    for (int x = 1; x <= 40; ++x)
+      r.map[CellIndex(x, y)] = Code(kRows[y - 1][x - 1]);
   return r;
 }
 
@@ -109,7 +125,8 @@ std::map<std::string, std::string> ReadHashes() {
 
 std::string Hex(uint64_t v) {
   char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(v));
   return text;
 }
 
@@ -133,9 +150,10 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   selected_episode = 1;
   tileset_list.entries.clear();
   episode.Cave(1) = GoldenCave();
-  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame, &anim.diamond_frame,
-                  &anim.magic_frame, &anim.amoeba_frame, &anim.square_frame,
-                  &anim.butterfly_frame, &anim.cover_frame, &anim.bonus_frame})
+  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
+                  &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
+                  &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
+                  &anim.bonus_frame})
     *c = 1;
   anim.anim_tick = 0;
   ASSERT_EQ(StartTickClock(512), 0);
@@ -146,7 +164,8 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   host.SetOnPump([&] {
     const uint32_t now = host.Ticks();
     for (const auto& [time, name] : shots)
-      if (now >= time && frames.count(name) == 0) frames[name] = host.last_frame();
+      if (now >= time && frames.count(name) == 0)
+        frames[name] = host.last_frame();
     if (step == 0 && session.game_state == kPlaying) {
       next = now + 200;
       ++step;
@@ -176,7 +195,8 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   const bool renew = std::getenv("QZ_RENEW_GOLDEN") != nullptr;
   const auto recorded = ReadHashes();
   std::ostringstream renewed;
-  renewed << "# Golden frames: name, then the FNV-1a hash of the frame's RGB565 pixels.\n"
+  renewed << "# Golden frames: name, then the FNV-1a hash of the frame's "
+             "RGB565 pixels.\n"
           << "# Renew on purpose with scripts/renew-golden.sh.\n";
   std::vector<std::string> names;
   for (const auto& [time, name] : shots) names.push_back(name);
@@ -187,14 +207,16 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
     renewed << name << ' ' << hash << '\n';
     if (renew) {
       std::string error;
-      EXPECT_TRUE(tool::WriteFramePng(kGoldenDir + "/" + name + ".png", frames[name], &error))
+      EXPECT_TRUE(tool::WriteFramePng(kGoldenDir + "/" + name + ".png",
+                                      frames[name], &error))
           << error;
       continue;
     }
     const auto it = recorded.find(name);
     ASSERT_NE(it, recorded.end()) << name << " has no recorded hash";
-    EXPECT_EQ(hash, it->second) << name << " differs from " << kGoldenDir << "/" << name
-                                << ".png; if the change is meant, run scripts/renew-golden.sh";
+    EXPECT_EQ(hash, it->second)
+        << name << " differs from " << kGoldenDir << "/" << name
+        << ".png; if the change is meant, run scripts/renew-golden.sh";
   }
   if (renew) {
     std::ofstream out(kGoldenDir + "/hashes.txt", std::ios::trunc);

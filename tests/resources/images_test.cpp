@@ -23,8 +23,10 @@ uint16_t PixelAt(const MemoryImage* image, int x, int y) {
 }
 
 bool SamePixels(const MemoryImage* a, const MemoryImage* b) {
-  return a != nullptr && b != nullptr && a->width == b->width && a->height == b->height &&
-         std::memcmp(a->Pixels(), b->Pixels(), size_t(a->width) * a->height * 2) == 0;
+  return a != nullptr && b != nullptr && a->width == b->width &&
+         a->height == b->height &&
+         std::memcmp(a->Pixels(), b->Pixels(),
+                     size_t(a->width) * a->height * 2) == 0;
 }
 
 // A TGA as the tile loader reads it: 18-byte header, an optional colour map,
@@ -66,7 +68,8 @@ Tga Tile32(const std::vector<uint32_t>& first, int w = 16, int h = 16) {
   t.height = h;
   t.pixels.assign(size_t(w) * h * 4, 0);
   for (size_t i = 0; i < first.size(); ++i)
-    for (int k = 0; k < 4; ++k) t.pixels[i * 4 + k] = static_cast<uint8_t>(first[i] >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      t.pixels[i * 4 + k] = static_cast<uint8_t>(first[i] >> (8 * k));
   return t;
 }
 
@@ -76,14 +79,20 @@ TEST(SchemeColourTest, KeyColoursTakeTheirPaletteEntries) {
     ColourScheme scheme;
     uint32_t shown;
   } cases[] = {
-      {kKeyWhite, kEditorScheme, 0xFFFFFF},   {kKeyMagenta, kEditorScheme, 0x575757},
-      {kKeyPurple, kEditorScheme, 0xD89C5B},  {0x123456, kEditorScheme, 0x123456},
-      {kKeyWhite, kNoScheme, 0xFFFFFF},       {kKeyMagenta, kNoScheme, 0xFF00FF},
-      {kKeyWhite, 0, 0x000000},               {kKeyPurple, 0, 0x000000},
+      {kKeyWhite, kEditorScheme, 0xFFFFFF},
+      {kKeyMagenta, kEditorScheme, 0x575757},
+      {kKeyPurple, kEditorScheme, 0xD89C5B},
+      {0x123456, kEditorScheme, 0x123456},
+      {kKeyWhite, kNoScheme, 0xFFFFFF},
+      {kKeyMagenta, kNoScheme, 0xFF00FF},
+      {kKeyWhite, 0, 0x000000},
+      {kKeyPurple, 0, 0x000000},
       // A painted alpha byte keeps the colour, whatever the scheme.
-      {0x12FF00FF, kEditorScheme, 0x12FF00FF}, {0xFFFFFFFF, 0, 0xFFFFFFFF},
+      {0x12FF00FF, kEditorScheme, 0x12FF00FF},
+      {0xFFFFFFFF, 0, 0xFFFFFFFF},
       // Indices past the palette wrap round: 17 is 1, 0xFF is 15.
-      {kKeyWhite, 0x110000, 0xFFFFFF},        {kKeyPurple, 0x0000FF, 0xC0C0C0},
+      {kKeyWhite, 0x110000, 0xFFFFFF},
+      {kKeyPurple, 0x0000FF, 0xC0C0C0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SchemeColour(c.colour, c.scheme), c.shown)
@@ -126,16 +135,19 @@ struct TilesetTest : ::testing::Test {
   }
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(set / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              std::streamsize(bytes.size()));
   }
-  MemoryImage* Folder(const std::string& name, ColourScheme scheme = kNoScheme) {
+  MemoryImage* Folder(const std::string& name,
+                      ColourScheme scheme = kNoScheme) {
     return LoadFolderTile("MySet", name, scheme);
   }
 };
 
 TEST_F(TilesetTest, FolderRockIsRecolouredByTheScheme) {
   Put("04-rock.tga",
-      Tile32({kKeyWhite, kKeyMagenta, kKeyPurple, 0x12FF00FF, 0x00102030}).Bytes());
+      Tile32({kKeyWhite, kKeyMagenta, kKeyPurple, 0x12FF00FF, 0x00102030})
+          .Bytes());
   MemoryImage* rock = Folder("04-rock.tga", kEditorScheme);
   ASSERT_NE(rock, nullptr);
   EXPECT_EQ(PixelAt(rock, 0, 0), 0xFFFF);
@@ -159,8 +171,9 @@ TEST_F(TilesetTest, OtherDepthsAndLayouts) {
   rgb.depth = 24;
   rgb.pixels.assign(256 * 3, 0);
   rgb.pixels[0] = 0x10, rgb.pixels[1] = 0x20, rgb.pixels[2] = 0x30;  // B, G, R
-  rgb.pixels[3] = 0xFF, rgb.pixels[4] = 0xFF, rgb.pixels[5] = 0xFF;  // key white
-  rgb.id = {'h', 'i'};  // an image ID is skipped, not read as pixels
+  rgb.pixels[3] = 0xFF, rgb.pixels[4] = 0xFF,
+  rgb.pixels[5] = 0xFF;  // key white
+  rgb.id = {'h', 'i'};   // an image ID is skipped, not read as pixels
   Put("04-rock.tga", rgb.Bytes());
   MemoryImage* image = Folder("04-rock.tga", 0);
   ASSERT_NE(image, nullptr);
@@ -174,7 +187,8 @@ TEST_F(TilesetTest, OtherDepthsAndLayouts) {
   indexed.colour_map.assign(768, 0);
   indexed.colour_map[3 * 7 + 2] = 0xC0;  // entry 7: red 0xC0
   indexed.colour_map[3 * 9 + 0] = 0xFF, indexed.colour_map[3 * 9 + 1] = 0x00,
-  indexed.colour_map[3 * 9 + 2] = 0xFF;  // entry 9: magenta
+                             indexed.colour_map[3 * 9 + 2] =
+                                 0xFF;  // entry 9: magenta
   indexed.pixels.assign(256, 7);
   indexed.pixels[255] = 9;
   Put("05-sand.tga", indexed.Bytes());
@@ -247,7 +261,8 @@ TEST_F(TilesetTest, FolderWithOnlyTheRockFillsTheRestFromThePack) {
   EXPECT_EQ(PixelAt(TileImage(tile::kRock), 0, 0), Rgb565(0x123456));
   for (int t = 1; t <= kTileCount; ++t) {
     if (t == tile::kRock) continue;
-    MemoryImage* built_in = LoadPackImage(std::string(TileName(t)) + ".tga", kEditorScheme);
+    MemoryImage* built_in =
+        LoadPackImage(std::string(TileName(t)) + ".tga", kEditorScheme);
     EXPECT_TRUE(SamePixels(TileImage(t), built_in)) << TileName(t);
     FreeImage(built_in);
   }
@@ -267,7 +282,8 @@ TEST_F(TilesetTest, CoverImagesAreTheBlockScrollingUp) {
   // A block with a different colour in every row shows the shift plainly.
   std::vector<uint32_t> rows;
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) rows.push_back(uint32_t(y * 16) << 16 | uint32_t(x * 16));
+    for (int x = 0; x < 16; ++x)
+      rows.push_back(uint32_t(y * 16) << 16 | uint32_t(x * 16));
   Put("74-block.tga", Tile32(rows).Bytes());
   LoadTileset(kNoScheme);
   const MemoryImage* block = TileImage(tile::kBlock);

@@ -16,18 +16,26 @@ std::string Describe(const std::vector<TimedEvent>& events) {
     const HostEvent& e = t.event;
     out << t.at << ' ';
     switch (e.type) {
-      case HostEventType::kKeyDown: out << "down " << e.key; break;
-      case HostEventType::kKeyUp: out << "up " << e.key; break;
-      case HostEventType::kChar: out << "char " << e.ch; break;
+      case HostEventType::kKeyDown:
+        out << "down " << e.key;
+        break;
+      case HostEventType::kKeyUp:
+        out << "up " << e.key;
+        break;
+      case HostEventType::kChar:
+        out << "char " << e.ch;
+        break;
       case HostEventType::kMouseMove:
-        out << "move " << e.x << ',' << e.y << (e.left ? " L" : "") << (e.right ? " R" : "")
-            << (e.shift ? " S" : "");
+        out << "move " << e.x << ',' << e.y << (e.left ? " L" : "")
+            << (e.right ? " R" : "") << (e.shift ? " S" : "");
         break;
       case HostEventType::kMouseButton:
-        out << "buttons" << (e.left ? " L" : "") << (e.right ? " R" : "") << " at " << e.x
-            << ',' << e.y;
+        out << "buttons" << (e.left ? " L" : "") << (e.right ? " R" : "")
+            << " at " << e.x << ',' << e.y;
         break;
-      default: out << "other"; break;
+      default:
+        out << "other";
+        break;
     }
     out << '\n';
   }
@@ -37,7 +45,8 @@ std::string Describe(const std::vector<TimedEvent>& events) {
 std::string Parse(const std::string& script) {
   std::vector<TimedEvent> events;
   std::string error;
-  EXPECT_TRUE(ParseKeyScript(script, &events, &error)) << script << ": " << error;
+  EXPECT_TRUE(ParseKeyScript(script, &events, &error))
+      << script << ": " << error;
   return Describe(events);
 }
 
@@ -47,23 +56,29 @@ TEST(KeyScriptTest, KeysGiveTheEventsOfARealWindow) {
     const char* events;
   } cases[] = {
       {"100:space", "100 down 32\n100 char 32\n150 up 32\n"},
-      {"0:A 0:7", "0 down 65\n0 char 97\n0 down 55\n0 char 55\n50 up 65\n50 up 55\n"},
+      {"0:A 0:7",
+       "0 down 65\n0 char 97\n0 down 55\n0 char 55\n50 up 65\n50 up 55\n"},
       // Control characters come after their key, as the window types them.
       {"5:enter 5:ESC 5:backspace 5:tab",
-       "5 down 13\n5 char 13\n5 down 27\n5 char 27\n5 down 8\n5 char 8\n5 down 9\n5 char 9\n"
+       "5 down 13\n5 char 13\n5 down 27\n5 char 27\n5 down 8\n5 char 8\n5 down "
+       "9\n5 char 9\n"
        "55 up 13\n55 up 27\n55 up 8\n55 up 9\n"},
       {"10:+right 900:-right", "10 down 39\n900 up 39\n"},
-      {"1:f1 2:f12 3:pause", "1 down 112\n2 down 123\n3 down 19\n51 up 112\n52 up 123\n53 up 19\n"},
-      {"1:minus 1:equals", "1 down 189\n1 char 45\n1 down 187\n1 char 61\n51 up 189\n51 up 187\n"},
+      {"1:f1 2:f12 3:pause",
+       "1 down 112\n2 down 123\n3 down 19\n51 up 112\n52 up 123\n53 up 19\n"},
+      {"1:minus 1:equals",
+       "1 down 189\n1 char 45\n1 down 187\n1 char 61\n51 up 189\n51 up 187\n"},
       {"1:comma 1:period 1:backquote",
        "1 down 188\n1 char 44\n1 down 190\n1 char 46\n1 down 192\n1 char 96\n"
        "51 up 188\n51 up 190\n51 up 192\n"},
       // A held shift types capitals and shows in the mouse moves.
       {"0:+shift 10:q 20:mouse=5,6 30:-shift 40:q",
-       "0 down 16\n10 down 81\n10 char 81\n20 move 5,6 S\n30 up 16\n40 down 81\n40 char 113\n"
+       "0 down 16\n10 down 81\n10 char 81\n20 move 5,6 S\n30 up 16\n40 down "
+       "81\n40 char 113\n"
        "60 up 81\n90 up 81\n"},
       {"10:mouse=319,239 20:lmb+ 30:rmb+ 40:mouse=0,0 50:lmb-",
-       "10 move 319,239\n20 buttons L at 319,239\n30 buttons L R at 319,239\n40 move 0,0 L R\n"
+       "10 move 319,239\n20 buttons L at 319,239\n30 buttons L R at "
+       "319,239\n40 move 0,0 L R\n"
        "50 buttons R at 0,0\n"},
       // Written out of order, counted in time order.
       {"300:-up  \n 100:+up", "100 down 38\n300 up 38\n"},
@@ -77,16 +92,23 @@ TEST(KeyScriptTest, BadEntriesAreNamed) {
     const char* script;
     const char* named;
   } cases[] = {
-      {"100:space nonsense", "nonsense"}, {"x:space", "x:space"},   {"100:", "100:"},
-      {"100:ctrl", "100:ctrl"},           {"5:f13", "5:f13"},       {"5:+mouse=1,2", "+mouse"},
-      {"5:mouse=320,0", "mouse=320,0"},   {"5:mouse=1", "mouse=1"}, {"-5:a", "-5:a"},
+      {"100:space nonsense", "nonsense"},
+      {"x:space", "x:space"},
+      {"100:", "100:"},
+      {"100:ctrl", "100:ctrl"},
+      {"5:f13", "5:f13"},
+      {"5:+mouse=1,2", "+mouse"},
+      {"5:mouse=320,0", "mouse=320,0"},
+      {"5:mouse=1", "mouse=1"},
+      {"-5:a", "-5:a"},
       {"99999999999:a", "99999999999:a"},
   };
   for (const auto& c : cases) {
     std::vector<TimedEvent> events;
     std::string error;
     EXPECT_FALSE(ParseKeyScript(c.script, &events, &error)) << c.script;
-    EXPECT_NE(error.find(c.named), std::string::npos) << c.script << " -> " << error;
+    EXPECT_NE(error.find(c.named), std::string::npos)
+        << c.script << " -> " << error;
   }
 }
 

@@ -16,11 +16,21 @@ struct KeyName {
 };
 
 constexpr KeyName kNamedKeys[] = {
-    {"space", sdl_key::kSpace},   {"enter", sdl_key::kReturn}, {"esc", sdl_key::kEscape},
-    {"backspace", sdl_key::kBackspace}, {"tab", sdl_key::kTab}, {"left", sdl_key::kLeft},
-    {"right", sdl_key::kRight},   {"up", sdl_key::kUp},         {"down", sdl_key::kDown},
-    {"pause", sdl_key::kPause},   {"shift", sdl_key::kLShift},  {"minus", '-'},
-    {"equals", '='},              {"comma", ','},               {"period", '.'},
+    {"space", sdl_key::kSpace},
+    {"enter", sdl_key::kReturn},
+    {"esc", sdl_key::kEscape},
+    {"backspace", sdl_key::kBackspace},
+    {"tab", sdl_key::kTab},
+    {"left", sdl_key::kLeft},
+    {"right", sdl_key::kRight},
+    {"up", sdl_key::kUp},
+    {"down", sdl_key::kDown},
+    {"pause", sdl_key::kPause},
+    {"shift", sdl_key::kLShift},
+    {"minus", '-'},
+    {"equals", '='},
+    {"comma", ','},
+    {"period", '.'},
     {"backquote", '`'},
 };
 
@@ -33,12 +43,15 @@ std::string Lower(std::string_view s) {
 
 // The SDL key of a name, 0 when the name is unknown.
 int SdlKeyOf(const std::string& name) {
-  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+  if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') ||
+                           (name[0] >= '0' && name[0] <= '9')))
     return name[0];
   if (name.size() >= 2 && name[0] == 'f') {
     int n = 0;
-    const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
-    if (ec == std::errc() && end == name.data() + name.size() && n >= 1 && n <= 12)
+    const auto [end, ec] =
+        std::from_chars(name.data() + 1, name.data() + name.size(), n);
+    if (ec == std::errc() && end == name.data() + name.size() && n >= 1 &&
+        n <= 12)
       return sdl_key::kF1 + n - 1;
   }
   for (const KeyName& k : kNamedKeys)
@@ -91,8 +104,10 @@ bool AddEntry(const Entry& entry, Pointer& p, std::vector<TimedEvent>& out) {
     const std::string_view xy = std::string_view(a).substr(6);
     const size_t comma = xy.find(',');
     int x = 0, y = 0;
-    if (comma == std::string_view::npos || !ParseNumber(xy.substr(0, comma), &x) ||
-        !ParseNumber(xy.substr(comma + 1), &y) || x < 0 || y < 0 || x > 319 || y > 239)
+    if (comma == std::string_view::npos ||
+        !ParseNumber(xy.substr(0, comma), &x) ||
+        !ParseNumber(xy.substr(comma + 1), &y) || x < 0 || y < 0 || x > 319 ||
+        y > 239)
       return false;
     p.x = x;
     p.y = y;
@@ -142,13 +157,15 @@ bool ParseKeyScript(std::string_view script, std::vector<TimedEvent>* events,
       continue;
     }
     size_t end = i;
-    while (end < script.size() && std::strchr(" \t\r\n", script[end]) == nullptr) ++end;
+    while (end < script.size() &&
+           std::strchr(" \t\r\n", script[end]) == nullptr)
+      ++end;
     const std::string_view word = script.substr(i, end - i);
     i = end;
     const size_t colon = word.find(':');
     Entry e;
-    if (colon == std::string_view::npos || !ParseTime(word.substr(0, colon), &e.at) ||
-        colon + 1 == word.size()) {
+    if (colon == std::string_view::npos ||
+        !ParseTime(word.substr(0, colon), &e.at) || colon + 1 == word.size()) {
       *error = "'" + std::string(word) + "' is not MS:ACTION";
       return false;
     }
@@ -167,13 +184,15 @@ bool ParseKeyScript(std::string_view script, std::vector<TimedEvent>* events,
       return false;
     }
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });
+  std::stable_sort(
+      out.begin(), out.end(),
+      [](const TimedEvent& a, const TimedEvent& b) { return a.at < b.at; });
   *events = std::move(out);
   return true;
 }
 
-bool ParseTimes(std::string_view list, std::vector<uint32_t>* times, std::string* error) {
+bool ParseTimes(std::string_view list, std::vector<uint32_t>* times,
+                std::string* error) {
   std::vector<uint32_t> out;
   size_t start = 0;
   while (start <= list.size()) {

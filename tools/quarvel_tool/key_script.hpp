@@ -33,6 +33,7 @@ bool ParseKeyScript(std::string_view script, std::vector<TimedEvent>* events,
 
 // A comma-separated list of virtual times in ms, such as "1000,2500",
 // sorted and without repeats.
-bool ParseTimes(std::string_view list, std::vector<uint32_t>* times, std::string* error);
+bool ParseTimes(std::string_view list, std::vector<uint32_t>* times,
+                std::string* error);
 
 }  // namespace qz::tool

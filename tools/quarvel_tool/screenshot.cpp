@@ -18,7 +18,8 @@ namespace qz::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: quarvel-tool screenshot --out PREFIX --at MS[,MS...] [--keys SCRIPT]\n"
+    "usage: quarvel-tool screenshot --out PREFIX --at MS[,MS...] [--keys "
+    "SCRIPT]\n"
     "                               [--seed MS] [--dir FOLDER]\n\n"
     "Runs the game in virtual time without a window and writes PREFIX-MS.png\n"
     "for every time MS: the last frame on screen at or before it. The game is\n"
@@ -35,7 +36,8 @@ constexpr char kHelp[] =
     "  --seed MS      the time of day (UTC ms) the run starts at; the game's\n"
     "                 random numbers follow from it (default 0)\n"
     "  --dir FOLDER   the game's program folder for the run: episodes,\n"
-    "                 tilesets, High.scr (default: a new empty folder, removed\n"
+    "                 tilesets, High.scr (default: a new empty folder, "
+    "removed\n"
     "                 afterwards)\n";
 
 // After the last picture the game has this long to close before the run
@@ -104,8 +106,8 @@ int Screenshot(const std::vector<std::string>& args) {
   bool have_out = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (i + 1 >= args.size() ||
-        (a != "--out" && a != "--at" && a != "--keys" && a != "--seed" && a != "--dir"))
+    if (i + 1 >= args.size() || (a != "--out" && a != "--at" && a != "--keys" &&
+                                 a != "--seed" && a != "--dir"))
       return Fail("unexpected argument '" + a + "' (try --help)");
     const std::string& value = args[++i];
     if (a == "--out") {
@@ -120,12 +122,15 @@ int Screenshot(const std::vector<std::string>& args) {
     } else {
       std::vector<uint32_t> one;
       std::string error;
-      if (!ParseTimes(value, &one, &error) || one.size() != 1 || one[0] >= 86400000u)
-        return Fail("--seed takes the milliseconds of a day, not '" + value + "'");
+      if (!ParseTimes(value, &one, &error) || one.size() != 1 ||
+          one[0] >= 86400000u)
+        return Fail("--seed takes the milliseconds of a day, not '" + value +
+                    "'");
       seed = one[0];
     }
   }
-  if (!have_out || run.prefix.empty()) return Fail("--out PREFIX is needed (try --help)");
+  if (!have_out || run.prefix.empty())
+    return Fail("--out PREFIX is needed (try --help)");
   if (at.empty()) return Fail("--at MS[,MS...] is needed (try --help)");
   std::string error;
   if (!ParseTimes(at, &run.times, &error)) return Fail("--at: " + error);
@@ -139,8 +144,10 @@ int Screenshot(const std::vector<std::string>& args) {
     return Fail("no folder " + out_dir.string() + " for the pictures");
 
   if (dir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qz-shot-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return Fail("no temporary folder could be made");
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "qz-shot-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      return Fail("no temporary folder could be made");
     run.temp_dir = dir = pattern;
   } else if (!std::filesystem::is_directory(dir)) {
     return Fail("no folder " + dir);
@@ -156,13 +163,15 @@ int Screenshot(const std::vector<std::string>& args) {
   for (const TimedEvent& e : events) host.AddEvent(e.at, e.event);
   host.SetOnPump([&host] { host.WriteDue(host.Ticks()); });
   const int code = RunProgram(host);
-  // The game ended by itself before the last time: the rest show its last frame.
+  // The game ended by itself before the last time: the rest show its last
+  // frame.
   host.WriteDue(host.Ticks(), true);
   if (code != 0) return code;
   return run.failed ? 1 : 0;
 }
 
-const Registrar registrar({"screenshot", "PNG pictures of the game at given virtual times",
+const Registrar registrar({"screenshot",
+                           "PNG pictures of the game at given virtual times",
                            kHelp, &Screenshot});
 
 }  // namespace
