@@ -19,7 +19,7 @@ std::string PackEntryName(int index) {
 
 int64_t PackEntrySize(std::string_view name) {
   const int index = FindPackEntry(BuiltInPack(), name);
-  if (index == 0) return -1;
+  if (index == 0) return 0;
   return int64_t{PackViewEntrySize(BuiltInPack(), index)};
 }
 

@@ -20,8 +20,7 @@ struct ByteStream {
 // Number of entries, and the name / unpacked size of entry i (1-based).
 int PackEntryCount();
 std::string PackEntryName(int index);
-// Size of the entry of that name (any case, trailing blanks ignored); -1 when
-// none.
+// Size of the entry of that name (any case, but exactly the name); 0 when none.
 int64_t PackEntrySize(std::string_view name);
 // Opens and unpacks an entry; false when the name is not in the pack.
 bool OpenPackEntry(std::string_view name, ByteStream* stream);

@@ -162,7 +162,7 @@ const uint8_t* EntryRecord(PackView pack, int index) {
 }  // namespace
 
 std::string PackLookupName(std::string_view name) {
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  // Only the case is forgiven: a name with a trailing blank is another name.
   std::string upper(name);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -181,7 +181,8 @@ bool BuildPackImage(const std::vector<PackSource>& entries,
   for (size_t i = 0; i < entries.size(); ++i) {
     const PackSource& entry = entries[i];
     const std::string name = PackLookupName(entry.name);
-    if (name.empty() || name.size() > kPackNameMax || name != entry.name) {
+    if (name.empty() || name.size() > kPackNameMax || name != entry.name ||
+        name.back() == ' ') {
       *error = "entry " + std::to_string(i + 1) + " has an unusable name \"" +
                entry.name + "\" (1.." + std::to_string(kPackNameMax) +
                " characters, upper case, no trailing blank)";
