@@ -156,6 +156,9 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
                   &anim.bonus_frame})
     *c = 1;
   anim.anim_tick = 0;
+  // Nothing left over from an earlier run may steer this one.
+  session.hero_mode = 0;
+  input = InputState{};
   ASSERT_EQ(StartTickClock(512), 0);
 
   std::map<std::string, std::vector<uint16_t>> frames;
