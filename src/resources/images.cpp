@@ -71,7 +71,8 @@ bool ReadColourMap(ByteStream& stream, const TgaHeader& h, uint32_t map[256],
                    bool* usable) {
   const int entry_bytes = (h.map_entry_bits + 7) / 8;
   std::vector<uint8_t> bytes(size_t{h.map_length} * entry_bytes);
-  if (!StreamRead(stream, bytes.data(), static_cast<uint32_t>(bytes.size())))
+  if (!bytes.empty() &&
+      !StreamRead(stream, bytes.data(), static_cast<uint32_t>(bytes.size())))
     return false;
   *usable = entry_bytes == 3 || entry_bytes == 4;
   if (!*usable) return true;
