@@ -95,11 +95,16 @@ int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
   uint8_t* dst = TargetPixel(s.x, s.y, bytes);
   const size_t row_bytes = size_t(s.columns) * bytes;
   const int64_t target_row = int64_t{draw_target.width} * bytes;
-  for (int32_t r = 0; r < s.rows; ++r) {
-    std::memcpy(dst, src, row_bytes);
-    src += int64_t{s.advance} * bytes;
-    dst += target_row;
+  const int64_t image_row = int64_t{s.advance} * bytes;
+  if (row_bytes == 32) {
+    // A whole tile row at the screen's depth: a fixed size the compiler
+    // copies inline, which is most of every frame.
+    for (int32_t r = 0; r < s.rows; ++r, src += image_row, dst += target_row)
+      std::memcpy(dst, src, 32);
+    return draw_code::kOk;
   }
+  for (int32_t r = 0; r < s.rows; ++r, src += image_row, dst += target_row)
+    std::memcpy(dst, src, row_bytes);
   return draw_code::kOk;
 }
 

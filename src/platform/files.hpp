@@ -11,6 +11,9 @@ namespace qz {
 // The folder the game reads its loose files from and writes into, ending
 // with "/"; "" when the host knows no program path.
 std::string ProgramDirectory();
+// What ProgramDirectory gives without an override: the executable's
+// folder, or the user's data folder when the executable's is not writable.
+std::string ProgramFolderFromHost();
 // For tests and the tool: use this folder instead (must end with "/").
 void SetProgramDirectory(std::string folder);
 

@@ -389,6 +389,19 @@ bool SdlHost::OpenWindow(const std::string& title) {
     s.Fail("no display: SDL could not start its video");
     return false;
   }
+  // With no window system to be found SDL settles for a screen nobody
+  // sees; that is no display for a player, unless someone asked for it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver != nullptr && (asked == nullptr || *asked == '\0') &&
+      (std::strcmp(driver, "offscreen") == 0 ||
+       std::strcmp(driver, "dummy") == 0)) {
+    s.error =
+        "no display: no window system found (is DISPLAY or WAYLAND_DISPLAY "
+        "set?)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   s.window = SDL_CreateWindow(
       title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
       kW * kWindowScale, kH * kWindowScale,

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the tests with ThreadSanitizer in a directory of their own and runs
+# the thread soak: the game on real time with the real timer thread.
+# Usage: tests/soak/run_tsan.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+dir=build-tsan
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_TSAN=ON -DQZ_BENCH=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target quarvel_tests
+run=()
+# Newer kernels randomise more address bits than ThreadSanitizer expects.
+if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
+  run=(setarch "$(uname -m)" -R)
+fi
+QZ_SOAK_SECONDS=${1:-${QZ_SOAK_SECONDS:-20}} \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
+  "${run[@]}" "$dir/quarvel_tests" --gtest_also_run_disabled_tests \
+  --gtest_filter='ThreadSoak.*'
