@@ -17,7 +17,8 @@ namespace qz::search {
 char MoveChar(Move m) {
   static constexpr char kPlain[] = ".URDL";
   static constexpr char kSpace[] = ".urdl";
-  return (m.space ? kSpace : kPlain)[m.direction % 5];
+  const char* table = m.space ? kSpace : kPlain;
+  return table[m.direction % 5];
 }
 
 bool ParseMove(char c, Move* m) {
