@@ -124,7 +124,7 @@ int PutImageTransparent(int32_t x, int32_t y, const MemoryImage* image) {
       const auto* in = reinterpret_cast<const uint16_t*>(src);
       auto* out = reinterpret_cast<uint16_t*>(dst);
       for (int32_t c = 0; c < s.columns; ++c)
-        if (in[c] != 0) out[c] = in[c];
+        out[c] = in[c] != 0 ? in[c] : out[c];  // a select, so it vectorises
       src += int64_t{s.advance} * 2;
       dst += target_row;
     }
@@ -158,7 +158,7 @@ int PutMask(int32_t x, int32_t y, const MaskImage* mask, uint32_t colour) {
       auto* out = reinterpret_cast<uint16_t*>(dst);
       const auto value = static_cast<uint16_t>(colour);
       for (int32_t c = 0; c < s.columns; ++c)
-        if (src[c] != 0) out[c] = value;
+        out[c] = src[c] != 0 ? value : out[c];  // a select, so it vectorises
     } else {
       for (int32_t c = 0; c < s.columns; ++c)
         if (src[c] != 0) StorePixel(dst + int64_t{c} * bytes, colour, bytes);
