@@ -186,10 +186,22 @@ TEST_F(ProgramRun, WithNoKeyTheTitleShowsTheHeroesAndTheCreditsInTurn) {
 
 TEST_F(ProgramRun, TheThemeStopsForTheEditorAndPicksUpWithoutARewind) {
   host.SetRecordSound(true);
+  int visits = 0;
+  bool was_in_menu = false;
+  watch = [&] {
+    if (InMenu() && !was_in_menu) ++visits;
+    was_in_menu = InMenu();
+  };
+  auto in_editor = [] {
+    const SoftTimer& s = SoftTimerSlot(1);
+    return s.in_use != 0 && s.handler != &TitleTimer && !InGame();
+  };
   When(InMenu, vk::kF12);
-  When([] { return InMenu() && menu.request == MenuRequest::kNone; },
-       vk::kEscape);
+  // Esc leaves the editor, then the menu.
+  When([&] { return in_editor() || (InMenu() && visits == 2); }, vk::kEscape);
+  When([&] { return InMenu() && visits == 2; }, vk::kEscape);
   EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(visits, 2);
   std::vector<SoundAction> theme;
   for (const SoundCall& c : host.sound_log())
     if (c.sound == snd::kTheme && c.copy == 1) theme.push_back(c.action);
