@@ -1,5 +1,7 @@
 #include "platform/keymap.hpp"
 
+#include <algorithm>
+
 #include "platform/window.hpp"
 
 namespace qz {
@@ -120,6 +122,63 @@ uint32_t NextCodePoint(const char** p) {
   }
   *p += 1 + extra;
   return cp;
+}
+
+bool KeyPressEvents(int sdl_keycode, bool repeat, bool alt,
+                    std::vector<HostEvent>* out) {
+  const int key = VirtualKeyFromSdl(sdl_keycode);
+  if (key == vk::kReturn && alt) return false;
+  if (key == 0) return true;
+  HostEvent e;
+  e.type = HostEventType::kKeyDown;
+  e.key = key;
+  e.repeat = repeat;
+  out->push_back(e);
+  // As the original platform's translation did: these keys also type their
+  // control character. With Alt held it was a system key instead.
+  const int control = ControlCharacterFor(key);
+  if (control != 0 && !alt) {
+    HostEvent c;
+    c.type = HostEventType::kChar;
+    c.ch = control;
+    out->push_back(c);
+  }
+  return true;
+}
+
+void KeyReleaseEvents(int sdl_keycode, std::vector<HostEvent>* out) {
+  const int key = VirtualKeyFromSdl(sdl_keycode);
+  if (key == 0) return;
+  HostEvent e;
+  e.type = HostEventType::kKeyUp;
+  e.key = key;
+  out->push_back(e);
+}
+
+void TextEvents(const char* utf8, bool left_alt, std::vector<HostEvent>* out) {
+  // AltGr (the right Alt) is how many layouts type their characters, so
+  // only the left one silences the text.
+  if (left_alt) return;
+  const char* p = utf8;
+  while (*p != '\0') {
+    const uint32_t cp = NextCodePoint(&p);
+    if (cp >= 256) continue;  // the font and the queue know one byte only
+    HostEvent e;
+    e.type = HostEventType::kChar;
+    e.ch = static_cast<int>(cp);
+    out->push_back(e);
+  }
+}
+
+HostEvent MouseMoveEvent(int x, int y, bool left, bool right, bool shift) {
+  HostEvent e;
+  e.type = HostEventType::kMouseMove;
+  e.x = std::clamp(x, 0, 319);
+  e.y = std::clamp(y, 0, 239);
+  e.left = left;
+  e.right = right;
+  e.shift = shift;
+  return e;
 }
 
 }  // namespace qz

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/host.hpp"
 
 namespace qz {
 
@@ -57,6 +60,20 @@ int VirtualKeyFromSdl(int sdl_keycode);
 // The control character the original platform typed for a key, after its
 // key entry: Enter 13, Esc 27, Backspace 8, Tab 9; 0 for every other key.
 int ControlCharacterFor(int virtual_key);
+
+// The game's events for one SDL key press: the key entry, then the control
+// character the key types. False (and no events) for Alt+Enter, which
+// switches between full screen and a window and is not the game's to see.
+// A key with no name gives no events either.
+bool KeyPressEvents(int sdl_keycode, bool repeat, bool alt,
+                    std::vector<HostEvent>* out);
+void KeyReleaseEvents(int sdl_keycode, std::vector<HostEvent>* out);
+// Character entries for typed text: one per code point below 256. With the
+// left Alt held it was a system key, which typed nothing.
+void TextEvents(const char* utf8, bool left_alt, std::vector<HostEvent>* out);
+// A mouse move in the 320x240 screen; positions in the letterbox bars are
+// held at the screen's edge.
+HostEvent MouseMoveEvent(int x, int y, bool left, bool right, bool shift);
 
 // Decodes the next code point of UTF-8 text at `*p` (advancing it); the
 // replacement 0xFFFD for a damaged sequence.

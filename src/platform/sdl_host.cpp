@@ -189,66 +189,38 @@ struct SdlHost::State {
     if (have_frame) frame_waiting = true;
   }
 
+  void Append(const std::vector<HostEvent>& events) {
+    pending.insert(pending.end(), events.begin(), events.end());
+  }
+
   void KeyDown(const SDL_KeyboardEvent& k) {
-    const int key = VirtualKeyFromSdl(k.keysym.sym);
-    if (key == 0) return;
+    std::vector<HostEvent> events;
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
-    if (key == vk::kReturn && alt) {
-      // The chord belongs to the window; the game never sees its Enter.
+    if (!KeyPressEvents(k.keysym.sym, k.repeat != 0, alt, &events)) {
       if (k.repeat == 0) ToggleFullscreen();
       return;
     }
-    HostEvent e;
-    e.type = HostEventType::kKeyDown;
-    e.key = key;
-    e.repeat = k.repeat != 0;
-    pending.push_back(e);
-    // As the original platform's translation did: these keys also type
-    // their control character. With Alt held it was a system key instead.
-    const int control = ControlCharacterFor(key);
-    if (control != 0 && !alt) {
-      HostEvent c;
-      c.type = HostEventType::kChar;
-      c.ch = control;
-      pending.push_back(c);
-    }
+    Append(events);
   }
 
   void KeyUp(const SDL_KeyboardEvent& k) {
-    const int key = VirtualKeyFromSdl(k.keysym.sym);
-    if (key == 0) return;
-    HostEvent e;
-    e.type = HostEventType::kKeyUp;
-    e.key = key;
-    pending.push_back(e);
+    std::vector<HostEvent> events;
+    KeyReleaseEvents(k.keysym.sym, &events);
+    Append(events);
   }
 
   void Text(const char* text) {
-    // Left Alt with a letter was a system key, which typed nothing; AltGr
-    // (right Alt) is how many layouts type their characters, so it passes.
-    if ((SDL_GetModState() & KMOD_LALT) != 0) return;
-    const char* p = text;
-    while (*p != '\0') {
-      const uint32_t cp = NextCodePoint(&p);
-      if (cp >= 256) continue;  // the font and the queue know one byte only
-      HostEvent e;
-      e.type = HostEventType::kChar;
-      e.ch = static_cast<int>(cp);
-      pending.push_back(e);
-    }
+    std::vector<HostEvent> events;
+    TextEvents(text, (SDL_GetModState() & KMOD_LALT) != 0, &events);
+    Append(events);
   }
 
-  HostEvent Motion(const SDL_MouseMotionEvent& m) const {
-    HostEvent e;
-    e.type = HostEventType::kMouseMove;
-    // The renderer's logical size already maps to the 320x240 screen;
-    // the letterbox bars map outside it, so hold the pointer at the edge.
-    e.x = std::clamp(m.x, 0, kW - 1);
-    e.y = std::clamp(m.y, 0, kH - 1);
-    e.left = (m.state & SDL_BUTTON_LMASK) != 0;
-    e.right = (m.state & SDL_BUTTON_RMASK) != 0;
-    e.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    return e;
+  // The renderer's logical size already maps the pointer to the 320x240
+  // screen; the letterbox bars map outside it.
+  static HostEvent Motion(const SDL_MouseMotionEvent& m) {
+    return MouseMoveEvent(m.x, m.y, (m.state & SDL_BUTTON_LMASK) != 0,
+                          (m.state & SDL_BUTTON_RMASK) != 0,
+                          (SDL_GetModState() & KMOD_SHIFT) != 0);
   }
 
   void Button(const SDL_MouseButtonEvent& b) {

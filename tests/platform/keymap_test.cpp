@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/window.hpp"
 
 namespace qz {
@@ -75,6 +78,78 @@ TEST(KeyMap, TypedTextDecodes) {
   EXPECT_EQ(NextCodePoint(&p), 0x20ACu);  // €: above 255, the host drops it
   EXPECT_EQ(NextCodePoint(&p), 0xFFFDu);  // cut short
   EXPECT_EQ(*p, '\0');
+}
+
+// Events as the key queue would take them: key entries as their codes,
+// character entries plus 1024, key releases as "up" and the code.
+std::vector<std::string> Entries(const std::vector<HostEvent>& events) {
+  std::vector<std::string> out;
+  for (const HostEvent& e : events) {
+    if (e.type == HostEventType::kKeyDown)
+      out.push_back(std::to_string(e.key) + (e.repeat ? "r" : ""));
+    if (e.type == HostEventType::kChar)
+      out.push_back(std::to_string(e.ch + kCharEntry));
+    if (e.type == HostEventType::kKeyUp)
+      out.push_back("up" + std::to_string(e.key));
+  }
+  return out;
+}
+
+TEST(KeyMap, KeyPressesGiveTheirEntries) {
+  struct Case {
+    int sdl;
+    bool repeat, alt;
+    bool handed_on;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {'a', false, false, true, {"65"}},  // its character comes as text
+      {sdl_key::kReturn, false, false, true, {"13", "1037"}},
+      {sdl_key::kKpEnter, true, false, true, {"13r", "1037"}},
+      {sdl_key::kEscape, false, false, true, {"27", "1051"}},
+      {sdl_key::kBackspace, false, false, true, {"8", "1032"}},
+      {sdl_key::kTab, false, false, true, {"9", "1033"}},
+      {sdl_key::kF1 + 3, false, true, true, {"115"}},  // Alt+F4 is two keys
+      {sdl_key::kLAlt, false, false, true, {"18"}},
+      {sdl_key::kEscape,
+       false,
+       true,
+       true,
+       {"27"}},                                    // a system key types nothing
+      {sdl_key::kReturn, false, true, false, {}},  // the full-screen chord
+      {sdl_key::kKpEnter, true, true, false, {}},
+      {sdl_key::FromScancode(104), false, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<HostEvent> events;
+    EXPECT_EQ(KeyPressEvents(c.sdl, c.repeat, c.alt, &events), c.handed_on)
+        << c.sdl;
+    EXPECT_EQ(Entries(events), c.want) << c.sdl;
+  }
+  std::vector<HostEvent> up;
+  KeyReleaseEvents(sdl_key::kRShift, &up);
+  KeyReleaseEvents(sdl_key::FromScancode(104), &up);
+  EXPECT_EQ(Entries(up), std::vector<std::string>{"up16"});
+}
+
+TEST(KeyMap, TextGivesCharacterEntriesBelow256) {
+  std::vector<HostEvent> events;
+  TextEvents("a", false, &events);
+  TextEvents("A\xC3\xA9\xE2\x82\xAC", false, &events);
+  TextEvents("x", true, &events);  // left Alt held
+  EXPECT_EQ(Entries(events),
+            (std::vector<std::string>{"1121", "1089", "1257"}));
+}
+
+TEST(KeyMap, MouseInTheLetterboxIsHeldAtTheEdge) {
+  const HostEvent e = MouseMoveEvent(-7, 400, true, false, true);
+  EXPECT_EQ(e.type, HostEventType::kMouseMove);
+  EXPECT_EQ(e.x, 0);
+  EXPECT_EQ(e.y, 239);
+  EXPECT_TRUE(e.left);
+  EXPECT_FALSE(e.right);
+  EXPECT_TRUE(e.shift);
+  EXPECT_EQ(MouseMoveEvent(319, 0, false, true, false).x, 319);
 }
 
 }  // namespace
