@@ -1,8 +1,309 @@
 #include "editor/editor.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "editor/dialogs.hpp"
+#include "editor/file_manager.hpp"
+#include "editor/help.hpp"
+#include "editor/scheme_editor.hpp"
+#include "game/session.hpp"
+#include "game/view.hpp"
+#include "platform/timer.hpp"
+#include "platform/window.hpp"
+
 namespace qz {
 
-// Until the editor's own screens land, leaving it is all it does.
-void RunCaveEditor() {}
+Editor editor;
+
+namespace {
+
+constexpr int kAnimationSlot = 1;
+constexpr int kAnimationPeriod = 8;
+
+constexpr int32_t kF2 = 0x71;
+constexpr int32_t kF3 = 0x72;
+constexpr int32_t kF4 = 0x73;
+constexpr int32_t kF5 = 0x74;
+constexpr int32_t kF6 = 0x75;
+constexpr int32_t kF7 = 0x76;
+constexpr int32_t kF8 = 0x77;
+
+enum class Leave { kStay, kExit, kTestPlay };
+Leave g_leave = Leave::kStay;
+
+void SetUpEditor() {
+  LoadTileset(editor.scheme);
+  editor.pointer = LoadPackImage("mousepointer.tga", kNoScheme);
+  LoadWorkingCave(editor.edited_cave);
+  static constexpr const char* kIconNames[] = {
+      "icon-enemydirup.tga", "icon-enemydirright.tga", "icon-enemydirdown.tga",
+      "icon-enemydirleft.tga"};
+  for (int d = 1; d <= 4; ++d)
+    editor.icons[d] = LoadPackImage(kIconNames[d - 1], kNoScheme);
+  editor.cell_frame = LoadPackImage("blockframe.tga", kNoScheme);
+  editor.cursor_x = editor.cursor_y = kNoCell;
+  editor.stroke = 0;
+  SetSoftTimer(kAnimationSlot, kAnimationPeriod, &AnimationTick);
+  EnableSoftTimer(kAnimationSlot, true);
+}
+
+void LeaveEditor() {
+  StoreWorkingCave(editor.edited_cave);
+  FreeSoftTimer(kAnimationSlot);
+  FreeTileset();
+  FreeImage(editor.pointer);
+  FreeImage(editor.cell_frame);
+  for (MemoryImage*& icon : editor.icons)
+    if (icon != nullptr) FreeImage(icon);
+}
+
+void TestPlay() {
+  editor.screen = EditorScreen::kTestPlay;
+  session.cave_number = editor.edited_cave;
+  // The game builds its cave from the episode in the very planes the
+  // editor works in, and never changes the episode: afterwards the cave is
+  // loaded again as it was before the test.
+  PlayCaves(editor.edited_cave, true);
+  SetUpEditor();
+}
+
+int Wrap(int value, int first, int last) {
+  if (value > last) return first;
+  if (value < first) return last;
+  return value;
+}
+
+void StepTileList(int step) {
+  const auto* begin = kEditorTileList.begin();
+  const auto* end = kEditorTileList.end();
+  const auto* at = std::find(begin, end, editor.ink_tile);
+  if (at == end) return;
+  const int n = static_cast<int>(kEditorTileList.size());
+  const int i = Wrap(static_cast<int>(at - begin) + step, 0, n - 1);
+  editor.ink_tile = kEditorTileList[i];
+}
+
+// "-" and "=" pick the square and the butterfly; pressed again they step
+// through the directions the enemy sets off in.
+void PickEnemy(TileCode enemy) {
+  if (editor.ink_tile == enemy) {
+    editor.ink_direction =
+        editor.ink_direction >= 4 ? 0 : editor.ink_direction + 1;
+  } else {
+    editor.ink_tile = enemy;
+    editor.ink_direction = 0;
+  }
+}
+
+void StepCave(bool back) {
+  StoreWorkingCave(editor.edited_cave);
+  editor.edited_cave =
+      Wrap(editor.edited_cave + (back ? -1 : 1), 1, kCaveCount);
+  LoadWorkingCave(editor.edited_cave);
+}
+
+void RunDialog(EditorScreen screen, void (*dialog)()) {
+  editor.screen = screen;
+  dialog();
+  editor.screen = EditorScreen::kEditing;
+}
+
+void Paint(int x, int y, int32_t buttons) {
+  const TileCode ink = InkCode(editor.ink_tile, editor.ink_direction);
+  for (int dx = 0; dx < editor.ink_size; ++dx) {
+    for (int dy = 0; dy < editor.ink_size; ++dy) {
+      const int cx = x + dx;
+      const int cy = y + dy;
+      if (cx < 1 || cx > grid.width || cy < 1 || cy > grid.height) continue;
+      if (buttons & 1) grid.Tile(cx, cy) = ink;
+      if (buttons & 2) grid.Tile(cx, cy) = tile::kEmpty;
+    }
+  }
+}
+
+}  // namespace
+
+void LoadWorkingCave(int cave) {
+  const CaveRecord& record = episode.Cave(cave);
+  editor.view_column = 1;
+  editor.view_row = 1;
+  // Records from files are not range-checked; the planes bound the cave.
+  grid.width = std::clamp<int32_t>(record.width, 0, kMaxWidth);
+  grid.height = std::clamp<int32_t>(record.height, 0, kMaxHeight);
+  grid.tiles = record.map;
+  editor.scheme = record.color_scheme;
+  FreeTileset();
+  LoadTileset(editor.scheme);
+}
+
+void StoreWorkingCave(int cave) {
+  for (int x = 1; x <= kMaxWidth; ++x)
+    for (int y = 1; y <= kMaxHeight; ++y)
+      if (x > grid.width || y > grid.height) grid.Tile(x, y) = tile::kMapEmpty;
+  CaveRecord& record = episode.Cave(cave);
+  record.width = grid.width;
+  record.height = grid.height;
+  record.map = grid.tiles;
+  record.color_scheme = editor.scheme;
+}
+
+TileCode InkCode(TileCode ink, int32_t direction) {
+  if (direction >= 1 && direction <= 4) {
+    if (ink == tile::kSquare)
+      return static_cast<TileCode>(tile::kSquareUp + direction - 1);
+    if (ink == tile::kButterfly)
+      return static_cast<TileCode>(tile::kButterflyUp + direction - 1);
+  }
+  return ink;
+}
+
+void HandleEditorKey(int32_t key) {
+  const bool shift = ShiftDown();
+  switch (key) {
+    case vk::kEscape:
+      g_leave = Leave::kExit;
+      break;
+    case kF8:
+      g_leave = Leave::kTestPlay;
+      break;
+    case vk::kF1:
+      RunDialog(EditorScreen::kHelp, &RunEditorHelp);
+      break;
+    case kF2:
+      RunDialog(EditorScreen::kProperties, &RunPropertiesDialog);
+      break;
+    case kF3:
+      RunDialog(EditorScreen::kNewCave, &RunNewCaveDialog);
+      break;
+    case kF4:
+      RunDialog(EditorScreen::kFiles, &RunFileManager);
+      break;
+    case kF5:
+      StepCave(shift);
+      break;
+    case kF6:
+      RunDialog(EditorScreen::kScheme, &RunSchemeEditor);
+      break;
+    case kF7:
+      editor.ink_size =
+          Wrap(editor.ink_size + (shift ? -1 : 1), 1, kMaxInkSize);
+      break;
+    case vk::kLeft:
+      if (editor.view_column > 1) editor.view_column -= 1;
+      break;
+    case vk::kUp:
+      if (editor.view_row > 1) editor.view_row -= 1;
+      break;
+    case vk::kRight:
+      if (grid.width - (kViewColumns - 1) > editor.view_column)
+        editor.view_column += 1;
+      break;
+    case vk::kDown:
+      if (grid.height - (kViewRows - 1) > editor.view_row) editor.view_row += 1;
+      break;
+    case '0':
+      editor.ink_tile = tile::kSlime;
+      break;
+    case kCharEntry + '`':
+      editor.ink_tile = tile::kBlock;
+      break;
+    case kCharEntry + ' ':
+      editor.ink_tile = tile::kEmpty;
+      break;
+    case kCharEntry + ',':
+      StepTileList(-1);
+      break;
+    case kCharEntry + '.':
+      StepTileList(+1);
+      break;
+    case kCharEntry + '-':
+      PickEnemy(tile::kSquare);
+      break;
+    case kCharEntry + '=':
+      PickEnemy(tile::kButterfly);
+      break;
+    default:
+      if (key >= '1' && key <= '9') {
+        // The top row of the keyboard, in the order of the tile list.
+        static constexpr TileCode kDigitTiles[] = {
+            tile::kSand,      tile::kWall,          tile::kRock,
+            tile::kDiamond,   tile::kHero,          tile::kExit,
+            tile::kMagicWall, tile::kExpandingWall, tile::kAmoeba};
+        editor.ink_tile = kDigitTiles[key - '1'];
+      }
+      break;
+  }
+  if (editor.ink_tile != tile::kSquare && editor.ink_tile != tile::kButterfly)
+    editor.ink_direction = 0;
+}
+
+void HandleEditorMouse() {
+  int cx = kNoCell;
+  int cy = kNoCell;
+  if (MouseY() >= kPanelHeight) {
+    cx = MouseX() / 16 + editor.view_column;
+    cy = (MouseY() - kPanelHeight) / 16 + editor.view_row;
+  }
+  const int32_t buttons =
+      (LeftButtonDown() ? 1 : 0) | (RightButtonDown() ? 2 : 0);
+  if (cx != kNoCell && buttons != 0) {
+    // A pass sees the pointer where it is now; a quick stroke has crossed
+    // the cells between, and the player expects them painted too.
+    int x = cx;
+    int y = cy;
+    if (editor.stroke != 0 && editor.cursor_x != kNoCell) {
+      x = editor.cursor_x;
+      y = editor.cursor_y;
+    }
+    const int sx = cx > x ? 1 : -1;
+    const int sy = cy > y ? 1 : -1;
+    const int ddx = std::abs(cx - x);
+    const int ddy = -std::abs(cy - y);
+    int err = ddx + ddy;
+    for (;;) {
+      Paint(x, y, buttons);
+      if (x == cx && y == cy) break;
+      const int e2 = 2 * err;
+      if (e2 >= ddy) {
+        err += ddy;
+        x += sx;
+      }
+      if (e2 <= ddx) {
+        err += ddx;
+        y += sy;
+      }
+    }
+  }
+  editor.stroke = cx != kNoCell ? buttons : 0;
+  editor.cursor_x = cx;
+  editor.cursor_y = cy;
+}
+
+void RunCaveEditor() {
+  editor.edited_cave = 1;
+  editor.ink_tile = tile::kHero;
+  editor.ink_direction = 0;
+  editor.ink_size = 1;
+  editor.scheme = MakeScheme(1, 11, 8);
+  SetUpEditor();
+  editor.screen = EditorScreen::kEditing;
+  for (;;) {
+    g_leave = Leave::kStay;
+    while (g_leave == Leave::kStay) {
+      PumpMessages();
+      // Painting comes before the drawing, so the frame shows the cells
+      // under the pointer it shows.
+      HandleEditorMouse();
+      DrawEditorScreen();
+      if (KeyAvailable()) HandleEditorKey(ReadKey());
+    }
+    LeaveEditor();
+    if (g_leave == Leave::kExit) break;
+    TestPlay();
+    editor.screen = EditorScreen::kEditing;
+  }
+  editor.screen = EditorScreen::kClosed;
+}
 
 }  // namespace qz

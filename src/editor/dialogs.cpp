@@ -1,0 +1,191 @@
+#include "editor/dialogs.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/editor.hpp"
+#include "game/session.hpp"
+#include "game/tiles.hpp"
+#include "platform/draw.hpp"
+#include "platform/window.hpp"
+#include "resources/text.hpp"
+
+namespace qz {
+
+const std::array<FieldSpec, kFieldCount> kCaveFields = {{
+    {"F1-width", 20, kMaxWidth, false, 3},
+    {"F2-height", 14, kMaxHeight, false, 3},
+    {"F3-time", 1, 999, true, 3},
+    {"F4-diamonds_needed", 1, 99, true, 2},
+    {"F5-diamond_points", 1, 99, true, 2},
+    {"F6-bonus_points", 0, 99, true, 2},
+    {"F7-amoeba_time", 0, 999, true, 3},
+    {"F8-slime_permeability", 0, 99, true, 2},
+    {"F9-magic_wall_time", 0, 999, true, 3},
+    {"F10-fill_pattern", 1, static_cast<int32_t>(kEditorTileList.size()), true,
+     0},
+}};
+
+namespace {
+
+constexpr int32_t kSand = 2;  // fill pattern: entry 2 of the tile list
+
+void CopyNumbers(const CaveFields& f, CaveRecord* r) {
+  r->time = f[kFieldTime];
+  r->diamonds_needed = f[kFieldDiamondsNeeded];
+  r->diamond_points = f[kFieldDiamondPoints];
+  r->bonus_points = f[kFieldBonusPoints];
+  r->amoeba_time = f[kFieldAmoebaTime];
+  r->slime_permeability = f[kFieldSlimePermeability];
+  r->magic_wall_time = f[kFieldMagicWallTime];
+  r->color_scheme = editor.scheme;
+}
+
+void DrawFields(const CaveFields& f, int count) {
+  for (int k = 0; k < count; ++k) {
+    const FieldSpec& spec = kCaveFields[k];
+    const int32_t y = 96 + 8 * k;
+    EditorText(40, y, spec.label, rgb::kWhite);
+    EditorText(spec.digits == 3 ? 232 : 248, y,
+               PadLeft(IntToText(f[k]), "0", spec.digits), rgb::kYellow);
+  }
+}
+
+void DrawNewCave(const MemoryImage* piece, const CaveFields& f) {
+  BeginFrame();
+  ClearEditorTexts();
+  DrawEditorPage(piece, {Heading(96, 24, "NEW CAVE")});
+  EditorText(40, 64, "set_the_sizes_of_the_new_cave", rgb::kGrey);
+  EditorText(40, 72, "cave______will_be_erased_using", rgb::kGrey);
+  EditorText(80, 72, CaveName(editor.edited_cave), rgb::kYellow);
+  EditorText(40, 80, "these_settings.", rgb::kGrey);
+  DrawFields(f, kFieldFillPattern);
+  EditorText(40, 176, kCaveFields[kFieldFillPattern].label, rgb::kWhite);
+  DrawEditorTile(248, 172, kEditorTileList[f[kFieldFillPattern] - 1]);
+  EditorText(40, 192, "ESC-exit ENTER-ok", rgb::kGrey);
+  EndFrame();
+}
+
+void DrawProperties(const MemoryImage* piece, const CaveFields& f) {
+  BeginFrame();
+  ClearEditorTexts();
+  DrawEditorPage(piece,
+                 {Heading(128, 16, "CAVE"), Heading(80, 32, "PROPERTIES")});
+  EditorText(40, 64, "change_properties_of_cave", rgb::kGrey);
+  EditorText(248, 64, CaveName(editor.edited_cave), rgb::kYellow);
+  DrawFields(f, kFieldFillPattern);
+  EditorText(40, 192, "ESC-exit ENTER-ok", rgb::kGrey);
+  EndFrame();
+}
+
+// The loop both dialogs share; true when the player applied the values.
+bool RunFields(CaveFields* fields, int field_keys,
+               void (*draw)(const MemoryImage*, const CaveFields&)) {
+  MemoryImage* piece = LoadFramePiece(editor.scheme);
+  bool apply = false;
+  for (;;) {
+    PumpMessages();
+    draw(piece, *fields);
+    if (!KeyAvailable()) continue;
+    const int32_t key = ReadKey();
+    if (key == vk::kReturn) {
+      apply = true;
+      break;
+    }
+    if (key == vk::kEscape) break;
+    if (key >= vk::kF1 && key < vk::kF1 + field_keys)
+      StepField(fields, key - vk::kF1, ShiftDown());
+  }
+  FreeImage(piece);
+  return apply;
+}
+
+}  // namespace
+
+void StepField(CaveFields* fields, int field, bool back) {
+  const FieldSpec& spec = kCaveFields[field];
+  int32_t& v = (*fields)[field];
+  const int32_t next = back ? v - 1 : v + 1;
+  if (spec.wraps) {
+    // A value from a file may lie outside the range; a step brings it in.
+    v = next > spec.last ? spec.first : next < spec.first ? spec.last : next;
+  } else {
+    v = std::clamp(next, spec.first, spec.last);
+  }
+}
+
+CaveFields NewCaveFields(int cave) {
+  const bool intermission = IsIntermission(cave);
+  CaveFields f{};
+  f[kFieldWidth] = intermission ? 20 : 40;
+  f[kFieldHeight] = intermission ? 14 : 22;
+  f[kFieldTime] = intermission ? 30 : 150;
+  f[kFieldDiamondsNeeded] = 30;
+  f[kFieldDiamondPoints] = 10;
+  f[kFieldBonusPoints] = 10;
+  f[kFieldFillPattern] = kSand;
+  return f;
+}
+
+CaveFields PropertiesFields() {
+  const CaveRecord& r = episode.Cave(editor.edited_cave);
+  CaveFields f{};
+  f[kFieldWidth] = grid.width;
+  f[kFieldHeight] = grid.height;
+  f[kFieldTime] = r.time;
+  f[kFieldDiamondsNeeded] = r.diamonds_needed;
+  f[kFieldDiamondPoints] = r.diamond_points;
+  f[kFieldBonusPoints] = r.bonus_points;
+  f[kFieldAmoebaTime] = r.amoeba_time;
+  f[kFieldSlimePermeability] = r.slime_permeability;
+  f[kFieldMagicWallTime] = r.magic_wall_time;
+  f[kFieldFillPattern] = kSand;
+  return f;
+}
+
+void ApplyNewCave(const CaveFields& f) {
+  CopyNumbers(f, &episode.Cave(editor.edited_cave));
+  const int w = f[kFieldWidth];
+  const int h = f[kFieldHeight];
+  grid.width = w;
+  grid.height = h;
+  editor.view_column = 1;
+  editor.view_row = 1;
+  grid.tiles.fill(tile::kMapEmpty);
+  const TileCode fill = kEditorTileList[f[kFieldFillPattern] - 1];
+  for (int x = 1; x <= w; ++x)
+    for (int y = 1; y <= h; ++y)
+      grid.Tile(x, y) =
+          x == 1 || x == w || y == 1 || y == h ? tile::kBlock : fill;
+  StoreWorkingCave(editor.edited_cave);
+}
+
+void ApplyProperties(const CaveFields& f) {
+  CaveRecord& r = episode.Cave(editor.edited_cave);
+  CopyNumbers(f, &r);
+  const int w = f[kFieldWidth];
+  const int h = f[kFieldHeight];
+  r.width = w;
+  r.height = h;
+  // What the cave gains is walled in with block; what it had, its old
+  // border included, stays as it was.
+  for (int x = 1; x <= w; ++x)
+    for (int y = 1; y <= h; ++y)
+      if (x > grid.width || y > grid.height) grid.Tile(x, y) = tile::kBlock;
+  grid.width = w;
+  grid.height = h;
+  editor.view_column = 1;
+  editor.view_row = 1;
+}
+
+void RunNewCaveDialog() {
+  CaveFields f = NewCaveFields(editor.edited_cave);
+  if (RunFields(&f, kFieldCount, &DrawNewCave)) ApplyNewCave(f);
+}
+
+void RunPropertiesDialog() {
+  CaveFields f = PropertiesFields();
+  if (RunFields(&f, kFieldFillPattern, &DrawProperties)) ApplyProperties(f);
+}
+
+}  // namespace qz
