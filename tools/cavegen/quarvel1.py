@@ -343,5 +343,313 @@ def cave_x1():
         25, 20, "clay")
 
 
-CAVES = {"A": cave_a, "B": cave_b, "C": cave_c, "D": cave_d, "E": cave_e,
+def cave_i():
+    c = Cave(40, 22)
+    c.title = 'cave I: "Alchemy"'
+    c.notes = ["A rock that falls onto the magic wall starts it, and comes out",
+               "underneath as a diamond. The wall runs for a quarter of the",
+               "cave's time; after that it swallows what falls on it."]
+    c.hline(6, 34, 12, "M")
+    c.hline(5, 35, 11, " ")
+    c.frame(5, 11, 35, 17, "w")
+    c.fill(6, 13, 34, 16, " ")
+    c.hline(6, 34, 12, "M")
+    c.hline(6, 34, 11, " ")
+    c.put(5, 15, " ")
+    c.put(4, 15, " ")
+    for x in range(7, 34, 2):
+        c.put(x, 9, "r")
+    c.hline(6, 34, 8, "w")
+    for x in range(7, 34, 4):
+        c.put(x, 8, ".")
+    for x, y in [(3, 5), (20, 4), (37, 6), (3, 20), (20, 20), (37, 19)]:
+        c.put(x, y, "d")
+    c.put(2, 2, "P")
+    c.put(39, 21, "X")
+    c.hints = ["--wp 5,10 --wp 35,10"]
+    c.time, c.require, c.dpoints, c.dextra = 160, 16, 5, 10
+    c.scheme = SCHEMES["night"]
+    return c
+
+
+def cave_j():
+    c = Cave(40, 22)
+    c.title = 'cave J: "Slow Drip"'
+    c.notes = ["Slime lets rocks and diamonds seep through, one at a time. The",
+               "silos above are out of reach: wait in the hall below and catch",
+               "what drips out, but mind the rocks."]
+    c.fill(4, 2, 36, 8, "w")
+    silos = ["dddrdd", "ddrddd", "dddddr", "drdddd", "ddrdrd", "dddddd", "rddddd"]
+    for i, stack in enumerate(silos):
+        x = 6 + i * 5
+        for j, ch in enumerate(stack):
+            c.put(x, 2 + j, ch)
+        c.put(x, 8, "s")
+    c.fill(2, 9, 39, 12, " ")
+    c.hline(2, 39, 13, "w")
+    for x in (3, 20, 37):
+        c.put(x, 13, ".")
+    c.put(2, 2, "P")
+    c.put(39, 21, "X")
+    for x, y in [(10, 16), (30, 16), (20, 19)]:
+        c.put(x, y, "d")
+    c.time, c.require, c.dpoints, c.dextra = 180, 30, 5, 10
+    c.permeable = 20
+    c.scheme = SCHEMES["lilac"]
+    return c
+
+
+def cave_k():
+    c = Cave(40, 22)
+    c.title = 'cave K: "Wall Builders"'
+    c.notes = ["Expanding walls grow sideways into any empty space. Dig a",
+               "tunnel across their way and they close it behind you; go into",
+               "a pocket beside one and it may close you in."]
+    # Columns of expanding wall buried in the sand, with diamonds beside them.
+    for x in (8, 16, 24, 32):
+        c.vline(x, 4, 18, "x")
+        for y in range(5, 18, 4):
+            c.put(x - 1, y, "d")
+            c.put(x + 1, y + 2, "d")
+    c.hline(3, 38, 3, "w")
+    c.put(20, 3, ".")
+    c.put(2, 2, "P")
+    c.put(39, 21, "X")
+    c.time, c.require, c.dpoints, c.dextra = 150, 24, 5, 10
+    c.scheme = SCHEMES["rust"]
+    return c
+
+
+def cave_l():
+    c = Cave(40, 22)
+    c.title = 'cave L: "Against the Clock"'
+    c.notes = ["Every second left when you reach the exit is worth a point, and",
+               "here there are few to spare: sweep each hall once and keep",
+               "moving."]
+    c.fill(2, 2, 39, 21, " ")
+    for i, y in enumerate((5, 9, 13, 17)):
+        if i % 2 == 0:
+            c.hline(2, 36, y, "w")
+        else:
+            c.hline(5, 39, y, "w")
+    for y in (3, 7, 11, 15, 19):
+        for x in range(6, 37, 5):
+            c.put(x, y, "d")
+    for y in (2, 6, 10, 14, 18):
+        for x in range(8, 37, 10):
+            c.put(x, y, "r")
+            c.put(x, y + 1, ".")
+    c.put(2, 2, "P")
+    c.put(39, 21, "X")
+    c.time, c.require, c.dpoints, c.dextra = 40, 30, 3, 8
+    c.scheme = SCHEMES["ochre"]
+    return c
+
+
+def cave_x2():
+    return intermission(
+        'intermission X2: "Butterfly Garden"',
+        ["Three butterflies dance under a shelf of rocks. Dig along the",
+         "shelf and let the rocks fall; keep your head out of the garden."],
+        ["WWWWWWWWWWWWWWWWWWWW",
+         "WP.................W",
+         "W..r.r.r.r.r.r.r.r.W",
+         "W..................W",
+         "W                  W",
+         "W   B              W",
+         "W         b        W",
+         "W                  W",
+         "W              C   W",
+         "W                  W",
+         "Wwwwwwwwwwwwwwwwww.W",
+         "W..................W",
+         "W.................XW",
+         "WWWWWWWWWWWWWWWWWWWW"],
+        30, 18, "rose")
+
+
+def cave_m():
+    c = Cave(40, 22)
+    c.title = 'cave M: "Deep Mine"'
+    c.notes = ["A mine of loose rock with butterflies kept in its old pits.",
+               "There are diamonds in the seams, but not enough: the rest you",
+               "have to make."]
+    for y in range(3, 21, 4):
+        for x in range(3 + (y % 8 == 3) * 2, 39, 4):
+            c.put(x, y, "r")
+    pit = ["w.....w",
+           "w     w",
+           "w     w",
+           "wwwwwww"]
+    for x, y, b in [(4, 6, "C"), (17, 5, "b"), (30, 7, "B"), (9, 14, "c"), (24, 15, "b")]:
+        c.stamp(x, y, pit)
+        c.put(x + 3, y + 1, b)
+        c.put(x + 2, y - 1, "r")
+        c.put(x + 4, y - 1, "r")
+        c.put(x + 3, y - 1, ".")
+    for x, y in [(8, 2), (30, 3), (14, 11), (36, 13), (4, 19), (18, 20), (33, 20), (21, 10),
+                 (12, 3), (37, 9), (2, 15)]:
+        c.put(x, y, "d")
+    c.put(2, 2, "P")
+    c.put(39, 21, "X")
+    c.time, c.require, c.dpoints, c.dextra = 180, 20, 5, 10
+    c.scheme = SCHEMES["copper"]
+    return c
+
+
+def cave_n():
+    c = Cave(40, 22)
+    c.title = 'cave N: "Greenhouse"'
+    c.notes = ["The amoeba eats its way through the greenhouse, and the",
+               "butterflies kept there go off when it reaches them. Wait for it",
+               "to fill the house; the diamond in the roof is the door again.",
+               "Squares patrol the way round."]
+    c.frame(8, 6, 32, 16, "w")
+    c.fill(9, 7, 31, 15, ".")
+    for x in (13, 27):
+        c.fill(x - 1, 10, x + 1, 12, " ")
+        c.put(x, 11, "b")
+    c.put(20, 15, "a")
+    c.put(20, 6, "d")
+    # A corridor round the house with two squares in it.
+    c.frame(5, 3, 35, 19, " ")
+    c.frame(4, 2, 36, 20, "w")
+    c.frame(6, 4, 34, 18, "w")
+    for x, y in [(4, 8), (36, 14), (20, 2), (20, 20), (20, 4), (12, 18)]:
+        c.put(x, y, ".")
+    c.put(5, 10, "o")
+    c.put(35, 12, "q")
+    for x, y in [(2, 12), (38, 5), (20, 21), (10, 21), (30, 21), (3, 3), (37, 19)]:
+        c.put(x, y, "d")
+    c.put(2, 2, "P")
+    c.put(39, 21, "X")
+    c.hints = ["--guard 20,6 --collect 7 --wp 20,5 --wait amoeba"]
+    c.time, c.require, c.dpoints, c.dextra = 240, 50, 3, 8
+    c.amoeba = 30
+    c.scheme = SCHEMES["moss"]
+    return c
+
+
+def cave_o():
+    c = Cave(40, 22)
+    c.title = 'cave O: "Philosopher\'s Stone"'
+    c.notes = ["The rocks seep through the slime, fall on the magic wall and",
+               "come out below as diamonds, for as long as the wall runs. Get",
+               "into the vault under it and gather them as they come."]
+    c.fill(6, 2, 34, 6, "w")
+    for i, x in enumerate(range(8, 34, 4)):
+        c.vline(x, 2, 5, "r")
+        c.put(x, 6, "s")
+    c.fill(6, 7, 34, 9, " ")
+    c.hline(5, 35, 10, "M")
+    c.put(5, 10, "w")
+    c.put(35, 10, "w")
+    c.fill(6, 11, 34, 14, " ")
+    c.frame(5, 10, 35, 15, "w")
+    c.hline(6, 34, 10, "M")
+    c.put(35, 13, " ")
+    c.stamp(18, 17, ["r.r.r", "....."])
+    c.hline(6, 34, 19, "w")
+    for x, y in [(3, 4), (37, 3), (3, 18), (37, 20), (20, 21)]:
+        c.put(x, y, "d")
+    c.put(2, 2, "P")
+    c.put(2, 21, "X")
+    c.time, c.require, c.dpoints, c.dextra = 200, 20, 6, 12
+    c.permeable = 12
+    c.scheme = SCHEMES["frost"]
+    return c
+
+
+def cave_p():
+    c = Cave(40, 22)
+    c.title = 'cave P: "Graduation"'
+    c.notes = ["One last cave with a little of everything, and less time to",
+               "think about it."]
+    c.fill(2, 2, 39, 21, ".")
+    # West: heaps and a pushing tunnel.
+    c.stamp(3, 4, [" d  rdr ", "rrr rrrr", "wwwwwwww"])
+    c.hline(2, 12, 9, "w")
+    c.hline(2, 11, 10, " ")
+    c.hline(2, 12, 11, "w")
+    c.put(12, 10, ".")
+    c.put(8, 10, "r")
+    c.stamp(4, 11, ["w w", "www"])
+    c.put(5, 10, " ")
+    c.put(3, 10, "d")
+    c.put(2, 10, "d")
+    # Middle: squares in a ring, a butterfly pen under rocks.
+    c.frame(15, 3, 25, 9, "w")
+    c.fill(16, 4, 24, 8, " ")
+    c.fill(18, 5, 22, 7, "w")
+    c.put(16, 4, "q")
+    c.put(24, 8, "o")
+    c.put(20, 9, ".")
+    c.stamp(15, 12, ["..r.r.r..", "w.......w", "w       w", "w  b B  w", "wwwwwwwww"])
+    # East: an amoeba room with a diamond for a door, and a magic wall.
+    c.frame(28, 3, 38, 9, "w")
+    c.fill(29, 4, 37, 8, ".")
+    c.put(29, 8, "a")
+    c.put(33, 3, "d")
+    c.stamp(28, 13, ["r.r.r.r.r", ".........", "MMMMMMMMM", "         ", "wwwwwwwww"])
+    # South: expanding walls guard the way to the exit.
+    c.vline(12, 17, 21, "x")
+    c.vline(26, 17, 21, "x")
+    for x, y in [(3, 15), (8, 19), (17, 19), (22, 20), (31, 20), (36, 18), (14, 2), (26, 2)]:
+        c.put(x, y, "d")
+    c.put(2, 2, "P")
+    c.put(39, 21, "X")
+    c.hints = ["--guard 33,3"]
+    c.time, c.require, c.dpoints, c.dextra = 180, 30, 5, 12
+    c.amoeba = 20
+    c.scheme = SCHEMES["classic"]
+    return c
+
+
+def cave_x3():
+    return intermission(
+        'intermission X3: "Quick Change"',
+        ["Drop the rocks on the magic wall while it runs: every one comes",
+         "out a diamond."],
+        ["WWWWWWWWWWWWWWWWWWWW",
+         "WP.................W",
+         "W.r.r.r.r.r.r.r.r..W",
+         "W..................W",
+         "W                  W",
+         "WMMMMMMMMMMMMMMMMM W",
+         "W                  W",
+         "W                  W",
+         "W                  W",
+         "Wwwwwwwwwwwwwwwwww.W",
+         "W..................W",
+         "W..................W",
+         "W.................XW",
+         "WWWWWWWWWWWWWWWWWWWW"],
+        40, 8, "night")
+
+
+def cave_x4():
+    return intermission(
+        'intermission X4: "Parting Gift"',
+        ["The last bonus: diamonds seep down through the slime. Catch as",
+         "many as the clock allows."],
+        ["WWWWWWWWWWWWWWWWWWWW",
+         "WWdddWdddWdddWdddWWW",
+         "WWdddWdddWdddWdddWWW",
+         "WWsssWsssWsssWsssWWW",
+         "W                  W",
+         "W                  W",
+         "W                  W",
+         "W                  W",
+         "W                  W",
+         "Wwwwwwwwwwwwwwwww..W",
+         "W..................W",
+         "W..................W",
+         "WP................XW",
+         "WWWWWWWWWWWWWWWWWWWW"],
+        30, 20, "sunset")
+
+
+CAVES = {"X2": cave_x2, "M": cave_m, "N": cave_n, "O": cave_o, "P": cave_p,
+         "X3": cave_x3, "X4": cave_x4, "I": cave_i, "J": cave_j, "K": cave_k, "L": cave_l, "A": cave_a, "B": cave_b, "C": cave_c, "D": cave_d, "E": cave_e,
          "F": cave_f, "G": cave_g, "H": cave_h, "X1": cave_x1}
+CAVES = dict(sorted(CAVES.items(), key=lambda kv: (len(kv[0]), kv[0])))

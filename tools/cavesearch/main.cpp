@@ -32,6 +32,7 @@ constexpr char kHelp[] =
     "  --wp X,Y         a cell to pass on the way (repeatable, in order)\n"
     "  --wait N|amoeba  then stand still N scans, or until the amoeba is gone\n"
     "  --collect N      then collect until N diamonds are taken\n"
+    "  --drop X,Y       then get the rock at X,Y to fall\n"
     "  --guard X,Y      a cell that keeps its tile while the amoeba lives\n"
     "  --prefix MOVES   continue from these moves\n"
     "  --check MOVES    only replay MOVES and report the outcome\n"
@@ -198,6 +199,15 @@ int main(int argc, char** argv) {
       qz::search::Stage st;
       st.kind = qz::search::Stage::kDiamonds;
       st.n = std::stoi(next());
+      options.stages.push_back(st);
+    } else if (a == "--drop") {
+      const std::string v = next();
+      qz::search::Stage st;
+      st.kind = qz::search::Stage::kDrop;
+      if (std::sscanf(v.c_str(), "%d,%d", &st.x, &st.y) != 2) {
+        std::fprintf(stderr, "cavesearch: bad cell '%s'\n", v.c_str());
+        return 2;
+      }
       options.stages.push_back(st);
     } else if (a == "--wp" || a == "--guard") {
       const std::string v = next();

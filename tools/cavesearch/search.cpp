@@ -92,6 +92,7 @@ class Searcher {
   // Moves on past every stage the node has done.
   void Advance(Node& n, const View& v, Cell hero) const;
   bool Waiting(const Node& n) const;
+  void DropSpots(const View& v, const Node& n, std::vector<Cell>* out) const;
   uint64_t Key(const View& v, Cell hero, const Node& n) const;
   double Score(Node& n, bool* alive);
   std::string PathTo(int node) const;
@@ -127,8 +128,10 @@ void Searcher::Advance(Node& n, const View& v, Cell hero) const {
       case Stage::kDiamonds:
         done = n.snap.session[kDiamondsCollected] >= st.n;
         break;
+      case Stage::kDrop:
+        done = v.Tile(st.x, st.y) != tile::kRock;
+        break;
     }
-    (void)v;
     if (!done) return;
     ++n.stage;
     n.stage_start = n.g;
@@ -144,6 +147,11 @@ std::vector<Cell> Searcher::Targets(const View& v, const Node& n,
       out.push_back({st.x, st.y});
       return out;
     }
+    if (st.kind == Stage::kDrop) {
+      // From beside the cell under the rock the hero digs it and steps off.
+      out.push_back({st.x, st.y + 1});
+      return out;
+    }
     if (st.kind != Stage::kDiamonds) return out;
   }
   const TileCode want = exit_open ? tile::kExit : tile::kDiamond;
@@ -152,7 +160,55 @@ std::vector<Cell> Searcher::Targets(const View& v, const Node& n,
       if (v.Tile(x, y) == want &&
           !(want == tile::kDiamond && v.State(x, y) == 3))
         out.push_back({x, y});
+  const int short_by = n.snap.session[kDiamondsNeeded] -
+                       n.snap.session[kDiamondsCollected] -
+                       static_cast<int>(out.size());
+  if (!exit_open && short_by > 0) DropSpots(v, n, &out);
   return out;
+}
+
+// Where the hero can dig the sand from under a rock so that it falls onto a
+// butterfly's beat or onto a magic wall that still works: the ways of making
+// diamonds when those lying about are too few.
+void Searcher::DropSpots(const View& v, const Node& n,
+                         std::vector<Cell>* out) const {
+  std::vector<uint8_t> zone(w_ * h_, 0);
+  auto idx = [&](int x, int y) { return (x - 1) * h_ + (y - 1); };
+  std::vector<Cell> stack;
+  for (int x = 1; x <= w_; ++x)
+    for (int y = 1; y <= h_; ++y)
+      if (v.Tile(x, y) == tile::kButterfly) stack.push_back({x, y});
+  while (!stack.empty()) {
+    const Cell c = stack.back();
+    stack.pop_back();
+    if (zone[idx(c.x, c.y)]) continue;
+    zone[idx(c.x, c.y)] = 1;
+    static constexpr int kDx[4] = {1, -1, 0, 0};
+    static constexpr int kDy[4] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const int nx = c.x + kDx[k];
+      const int ny = c.y + kDy[k];
+      if (nx >= 1 && ny >= 1 && nx <= w_ && ny <= h_ && !zone[idx(nx, ny)] &&
+          v.Tile(nx, ny) == tile::kEmpty)
+        stack.push_back({nx, ny});
+    }
+  }
+  const bool magic = n.snap.session[kMagicWallTime] != 0;
+  for (int x = 1; x <= w_; ++x) {
+    for (int y = 1; y < h_; ++y) {
+      if (v.Tile(x, y) != tile::kRock || v.State(x, y) != 0) continue;
+      const TileCode first = v.Tile(x, y + 1);
+      if (first != tile::kSand && first != tile::kEmpty) continue;
+      for (int k = 2; k <= 10 && y + k <= h_; ++k) {
+        const TileCode t = v.Tile(x, y + k);
+        if (zone[idx(x, y + k)] || (magic && t == tile::kMagicWall)) {
+          out->push_back({x, y + 1});
+          break;
+        }
+        if (t != tile::kEmpty) break;
+      }
+    }
+  }
 }
 
 int Searcher::Distance(const View& v, Cell hero,

@@ -19,9 +19,9 @@ struct Waypoint {
 // One step of a plan the search follows, in order, before it chases the
 // diamonds and the exit by itself.
 struct Stage {
-  enum Kind { kCell, kWaitScans, kWaitAmoeba, kDiamonds };
+  enum Kind { kCell, kWaitScans, kWaitAmoeba, kDiamonds, kDrop };
   Kind kind = kCell;
-  int x = 0, y = 0;  // kCell: pass through this cell
+  int x = 0, y = 0;  // kCell: pass through this cell; kDrop: this rock falls
   int n = 0;  // kWaitScans: stand still this long; kDiamonds: have this many
 };
 
