@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <set>
 
 #include "frontend/menu.hpp"
 #include "game/session.hpp"
@@ -25,6 +26,11 @@ uint32_t SoakMillis() {
   return static_cast<uint32_t>(seconds > 0 ? seconds : 20) * 1000u;
 }
 
+bool InGame() {
+  const SoftTimer& s = SoftTimerSlot(slot::kScan);
+  return s.in_use != 0 && s.handler == &ScanTick;
+}
+
 bool InMenu() {
   const SoftTimer& s = SoftTimerSlot(kTitleTimerSlot);
   return s.in_use != 0 && s.handler == &TitleTimer;
@@ -39,32 +45,48 @@ TEST(ThreadSoak, DISABLED_MenuOnRealTime) {
 
   const uint32_t end_at = SoakMillis();
   std::mt19937 random(4321);
-  const int keys[] = {vk::kUp,     vk::kDown, vk::kLeft, vk::kRight,
-                      vk::kReturn, 0x74,      0x75,      vk::kF1,
-                      vk::kSpace,  vk::kF12,  'Q',       vk::kBack};
+  const int menu_keys[] = {vk::kUp,     vk::kDown, vk::kLeft, vk::kRight,
+                           vk::kReturn, 0x74,      0x75,      vk::kF1,
+                           vk::kSpace,  'Q',       vk::kBack};
+  const int game_keys[] = {vk::kUp,    vk::kDown,  vk::kLeft,
+                           vk::kRight, vk::kSpace, vk::kF12};
   uint32_t next_key = 0;
+  std::set<int32_t> screens_seen;
+  int games = 0;
+  bool was_in_game = false;
   host.SetOnPump([&] {
     const uint32_t now = host.Ticks();
+    if (InGame() && !was_in_game) ++games;
+    was_in_game = InGame();
+    if (InMenu()) screens_seen.insert(menu.screen);
     if (now < next_key || KeyAvailable()) return;
     next_key = now + 5 + random() % 120;
-    const bool menu_on = InMenu();
-    const int32_t screen = menu.screen;
+    const uint32_t hold = 10 + random() % 300;
+    if (InGame()) {
+      // Leaving with F12 now and then keeps the menu the busy side.
+      const int pick = static_cast<int>(random() % 30);
+      host.AddKeyPress(
+          now, now >= end_at || pick == 0 ? vk::kF12 : game_keys[pick % 5], 0,
+          hold);
+      return;
+    }
+    if (!InMenu()) {  // anything else the menu starts is left with Esc
+      host.AddKeyPress(now, vk::kEscape);
+      return;
+    }
     if (now >= end_at) {
-      host.AddKeyPress(now, !menu_on      ? vk::kF12
-                            : menu.naming ? vk::kReturn
-                                          : vk::kEscape);
+      host.AddKeyPress(now, menu.naming ? vk::kReturn : vk::kEscape);
       return;
     }
     // Only these two pages need Esc to be left, and the idle round never
     // takes them away, so Esc here cannot end the run early.
-    if (menu_on &&
-        (screen == menu_screen::kHelp || screen == menu_screen::kEpisodes) &&
+    const int32_t screen = menu.screen;
+    if ((screen == menu_screen::kHelp || screen == menu_screen::kEpisodes) &&
         random() % 4 == 0) {
       host.AddKeyPress(now, vk::kEscape);
       return;
     }
-    host.AddKeyPress(now, keys[random() % std::size(keys)], 0,
-                     10 + random() % 300);
+    host.AddKeyPress(now, menu_keys[random() % std::size(menu_keys)], 0, hold);
   });
   int runs = 0;
   while (host.Ticks() < end_at) {
@@ -73,6 +95,8 @@ TEST(ThreadSoak, DISABLED_MenuOnRealTime) {
   }
   InstallHost(nullptr);
   EXPECT_GE(runs, 1);
+  EXPECT_GE(games, 1);
+  EXPECT_GE(screens_seen.size(), 4u);
   EXPECT_GT(host.frames_presented(), 100u);
 }
 
