@@ -1,8 +1,202 @@
 #include "editor/file_manager.hpp"
 
+#include "editor/editor.hpp"
+#include "game/tiles.hpp"
+#include "platform/files.hpp"
+#include "platform/window.hpp"
+#include "resources/cave_files.hpp"
+#include "resources/listings.hpp"
+#include "resources/text_map.hpp"
+
 namespace qz {
 
-// Until the file manager lands, F4 returns at once.
-void RunFileManager() {}
+FileManager file_manager;
+
+namespace {
+
+constexpr size_t kMessageLength = 15;
+
+const FileList& ListOfMode() {
+  switch (file_manager.mode) {
+    case fm_mode::kLoadCave:
+      return cave_file_list;
+    case fm_mode::kLoadEpisode:
+      return episode_list;
+    default:
+      return map_list;
+  }
+}
+
+void SetMessage(const std::string& text) {
+  file_manager.message = text.substr(0, kMessageLength);
+}
+
+// The menu plays the episode chosen there by its place in the list; a
+// list rebuilt with new files keeps that choice on the same file.
+void RebuildEpisodeLists() {
+  std::string chosen;
+  if (selected_episode >= 1 && selected_episode <= episode_list.count())
+    chosen = episode_list[selected_episode].file_name;
+  BuildEpisodeLists();
+  selected_episode = 1;
+  for (int i = 1; i <= episode_list.count(); ++i)
+    if (episode_list[i].file_name == chosen) selected_episode = i;
+}
+
+void Choose(int32_t mode) {
+  file_manager.mode = mode;
+  file_manager.message.clear();
+  if (mode == fm_mode::kSaveCave || mode == fm_mode::kSaveEpisode) {
+    file_manager.name.clear();
+  } else {
+    file_manager.cursor = file_manager.top = 1;
+  }
+}
+
+// An existing file of the same name in another case is written over
+// rather than joined by a second one the lists could not tell apart.
+std::string SavePath(const std::string& extension) {
+  return ResolveFileNoCase(ProgramDirectory(), file_manager.name + extension);
+}
+
+void Save() {
+  // Without a name the file would be ".LEV" or ".EPI", hidden from every
+  // list here, so it could never be loaded again: wait for a name.
+  if (file_manager.name.empty()) return;
+  StoreWorkingCave(editor.edited_cave);
+  bool saved;
+  if (file_manager.mode == fm_mode::kSaveCave) {
+    saved = SaveCaveFile(SavePath(".LEV"), episode.Cave(editor.edited_cave));
+  } else {
+    saved = SaveEpisodeFile(SavePath(".EPI"), episode);
+  }
+  SetMessage(saved ? kSavedMessage : kFailed);
+  RebuildEpisodeLists();
+  file_manager.mode = fm_mode::kMenu;
+}
+
+void Loaded(const std::string& status) {
+  SetMessage(status);
+  if (!status.empty()) return;
+  LoadWorkingCave(editor.edited_cave);
+  file_manager.closed = true;
+}
+
+void LoadEntry() {
+  const FileList& list = ListOfMode();
+  const int32_t c = file_manager.cursor;
+  if (c < 1 || c > list.count()) return;
+  const ListEntry& entry = list[c];
+  switch (file_manager.mode) {
+    case fm_mode::kLoadCave:
+      Loaded(LoadCaveFile(ProgramDirectory() + entry.file_name,
+                          &episode.Cave(editor.edited_cave)));
+      break;
+    case fm_mode::kLoadEpisode:
+      Loaded(LoadEpisode(entry.file_name));
+      break;
+    default:
+      Loaded(ImportTextMap(entry.file_name, &episode.Cave(editor.edited_cave)));
+      break;
+  }
+}
+
+void MenuKey(int32_t key) {
+  switch (key) {
+    case vk::kEscape:
+      file_manager.closed = true;
+      break;
+    case vk::kF1:
+      Choose(fm_mode::kSaveCave);
+      break;
+    case vk::kF1 + 1:
+      Choose(fm_mode::kLoadCave);
+      break;
+    case vk::kF1 + 2:
+      Choose(fm_mode::kSaveEpisode);
+      break;
+    case vk::kF1 + 3:
+      Choose(fm_mode::kLoadEpisode);
+      break;
+    case vk::kF1 + 4:
+      Choose(fm_mode::kImportMap);
+      break;
+    default:
+      break;
+  }
+}
+
+void NameKey(int32_t key) {
+  std::string& name = file_manager.name;
+  char c = 0;
+  if (key == vk::kSpace || (key >= '0' && key <= '9') ||
+      (key >= 'A' && key <= 'Z'))
+    c = static_cast<char>(key);
+  if (key == kCharEntry + '-') c = '-';
+  if (c != 0) {
+    if (name.size() < kMaxTypedName) name += c;
+  } else if (key == vk::kEscape) {
+    file_manager.mode = fm_mode::kMenu;
+  } else if (key == vk::kBack) {
+    if (!name.empty()) name.pop_back();
+  } else if (key == vk::kReturn) {
+    Save();
+  }
+}
+
+void ListKey(int32_t key) {
+  FileManager& fm = file_manager;
+  switch (key) {
+    case vk::kEscape:
+      fm.mode = fm_mode::kMenu;
+      break;
+    case vk::kUp:
+      if (fm.cursor > 1) fm.cursor -= 1;
+      if (fm.cursor < fm.top) fm.top -= 1;
+      break;
+    case vk::kDown:
+      if (fm.cursor < ListOfMode().count()) fm.cursor += 1;
+      if (fm.cursor >= fm.top + kFileRows) fm.top += 1;
+      break;
+    case vk::kReturn:
+      LoadEntry();
+      if (!fm.closed) fm.mode = fm_mode::kMenu;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void HandleFileManagerKey(int32_t key) {
+  switch (file_manager.mode) {
+    case fm_mode::kMenu:
+      MenuKey(key);
+      break;
+    case fm_mode::kSaveCave:
+    case fm_mode::kSaveEpisode:
+      NameKey(key);
+      break;
+    default:
+      ListKey(key);
+      break;
+  }
+}
+
+void RunFileManager() {
+  file_manager.piece = LoadFramePiece(editor.scheme);
+  file_manager.mode = fm_mode::kMenu;
+  file_manager.closed = false;
+  RebuildEpisodeLists();
+  BuildMapList();
+  file_manager.message.clear();
+  while (!file_manager.closed) {
+    PumpMessages();
+    DrawFileManager();
+    if (KeyAvailable()) HandleFileManagerKey(ReadKey());
+  }
+  FreeImage(file_manager.piece);
+}
 
 }  // namespace qz

@@ -44,8 +44,9 @@ inline int CellScreenY(int y) {
 struct EditorRun : ::testing::Test {
   TempFolder folder;
   HeadlessHost host;
-  std::vector<DrawnText> texts;  // of the last editor frame
-  std::function<void()> watch;   // runs at every pump, for observations
+  std::vector<DrawnText> texts;       // of the last editor frame
+  std::vector<DrawnText> menu_texts;  // of the last menu frame
+  std::function<void()> watch;        // runs at every pump, for observations
 
   void SetUp() override {
     SetProgramDirectory(folder.Dir());
@@ -53,9 +54,11 @@ struct EditorRun : ::testing::Test {
     host.SetTimeLimit(30 * 60 * 1000);
     host.SetOnPump([this] { Pump(); });
     KeepEditorTexts(&texts);
+    KeepDrawnTexts(&menu_texts);
   }
   void TearDown() override {
     KeepEditorTexts(nullptr);
+    KeepDrawnTexts(nullptr);
     InstallHost(nullptr);
   }
 
@@ -81,6 +84,12 @@ struct EditorRun : ::testing::Test {
   }
   void Press(int key, int ch = 0) {
     KeyWhen([] { return true; }, key, ch);
+  }
+  // A key held down for `ms`, as a player steering the hero holds it.
+  void Hold(int key, uint32_t ms) {
+    When([] { return true; },
+         [this, key, ms] { host.AddKeyPress(host.Ticks(), key, 0, ms); },
+         ms + 20);
   }
   void Press(int key, int times, int ch) {
     for (int i = 0; i < times; ++i) Press(key, ch);
