@@ -47,7 +47,7 @@ TEST(ThreadSoak, DISABLED_MenuOnRealTime) {
   std::mt19937 random(4321);
   const int menu_keys[] = {vk::kUp,     vk::kDown, vk::kLeft, vk::kRight,
                            vk::kReturn, 0x74,      0x75,      vk::kF1,
-                           vk::kSpace,  'Q',       vk::kBack};
+                           'Q',         vk::kBack};
   const int game_keys[] = {vk::kUp,    vk::kDown,  vk::kLeft,
                            vk::kRight, vk::kSpace, vk::kF12};
   uint32_t next_key = 0;
@@ -64,7 +64,7 @@ TEST(ThreadSoak, DISABLED_MenuOnRealTime) {
     const uint32_t hold = 10 + random() % 300;
     if (InGame()) {
       // Leaving with F12 now and then keeps the menu the busy side.
-      const int pick = static_cast<int>(random() % 30);
+      const int pick = static_cast<int>(random() % 8);
       host.AddKeyPress(
           now, now >= end_at || pick == 0 ? vk::kF12 : game_keys[pick % 5], 0,
           hold);
@@ -86,7 +86,11 @@ TEST(ThreadSoak, DISABLED_MenuOnRealTime) {
       host.AddKeyPress(now, vk::kEscape);
       return;
     }
-    host.AddKeyPress(now, menu_keys[random() % std::size(menu_keys)], 0, hold);
+    // A game now and then; mostly the menu's own keys.
+    const int key = random() % 30 == 0
+                        ? vk::kSpace
+                        : menu_keys[random() % std::size(menu_keys)];
+    host.AddKeyPress(now, key, 0, hold);
   });
   int runs = 0;
   while (host.Ticks() < end_at) {
@@ -96,7 +100,7 @@ TEST(ThreadSoak, DISABLED_MenuOnRealTime) {
   InstallHost(nullptr);
   EXPECT_GE(runs, 1);
   EXPECT_GE(games, 1);
-  EXPECT_GE(screens_seen.size(), 4u);
+  EXPECT_GE(screens_seen.size(), 4u) << "games " << games << " runs " << runs;
   EXPECT_GT(host.frames_presented(), 100u);
 }
 
