@@ -1,0 +1,230 @@
+"""The tenth episode, "Far Reaches": big caves that scroll, up to 64 x 48.
+
+Every cave is wider or taller than the screen: the player has to explore,
+keep a map in his head and plan the long way round. The amoeba is the
+episode's crop: caverns where it is grown, fenced in, let loose or turned to
+diamonds. The intermissions are small rooms with one trick each.
+
+The layouts are drawn here, partly by hand and partly with a seeded
+generator (the same numbers on every run); every cave has been looked at and
+played through, its moves lie beside its map.
+"""
+from cavelib import Cave, SCHEMES, rng
+
+NAME = "QURVEL10"
+TITLE = "tenth episode"
+
+
+def new(cave, title, notes, w, h, scheme, fill="."):
+    c = Cave(w, h, fill=fill)
+    kind = "cave" if len(cave) == 1 else "intermission"
+    c.title = f'{kind} {cave}: "{title}"'
+    c.notes = notes
+    c.scheme = SCHEMES[scheme] if isinstance(scheme, str) else scheme
+    return c, rng(NAME, cave)
+
+
+def scatter(c, r, x1, y1, x2, y2, ch, n, on="."):
+    """Puts `n` of `ch` on random cells of the box that hold `on`."""
+    spots = [(x, y) for y in range(y1, y2 + 1) for x in range(x1, x2 + 1)
+             if c.get(x, y) == on]
+    r.shuffle(spots)
+    for x, y in spots[:n]:
+        c.put(x, y, ch)
+
+
+def pocket(c, x, y, w, h, inside=" "):
+    c.fill(x, y, x + w - 1, y + h - 1, inside)
+
+
+def settle(c):
+    """Lets rocks and diamonds drop into the empty space under them, so the
+    cave as drawn is the cave as the player first sees it."""
+    moved = True
+    while moved:
+        moved = False
+        for y in range(c.height - 1, 1, -1):
+            for x in range(2, c.width):
+                if c.get(x, y) in "rd" and c.get(x, y + 1) == " ":
+                    c.put(x, y + 1, c.get(x, y))
+                    c.put(x, y, " ")
+                    moved = True
+
+
+# --- A: the open field --------------------------------------------------
+
+def cave_a():
+    c, r = new("A", "Open Country",
+               ["Far more cave than fits on the screen. The view follows you;",
+                "wander, look around, and find the diamonds in the hollows of",
+                "the hills. The exit lies at the far end of the country."],
+               64, 32, "desert")
+    # Ridges of rock wall across the country, with gaps to pass.
+    for y, spans in [(7, [(6, 20), (26, 40), (47, 60)]),
+                     (14, [(2, 12), (18, 34), (40, 55)]),
+                     (21, [(9, 25), (31, 46), (52, 63)]),
+                     (27, [(4, 16), (22, 38), (44, 58)])]:
+        for x1, x2 in spans:
+            c.hline(x1, x2, y, "w")
+    # Hollows: small empty caves, most with a diamond lying in them.
+    hollows = [(10, 3, 4, 3), (30, 4, 5, 2), (52, 3, 4, 3), (4, 10, 3, 3),
+               (22, 10, 6, 3), (44, 9, 4, 4), (58, 10, 4, 3), (14, 17, 5, 3),
+               (36, 16, 4, 4), (56, 16, 5, 3), (3, 23, 4, 3), (27, 23, 5, 3),
+               (48, 23, 4, 3), (12, 29, 6, 2), (40, 29, 5, 2), (58, 25, 3, 2)]
+    for x, y, w, h in hollows:
+        pocket(c, x, y, w, h)
+        c.put(x + w // 2, y + h - 1, "d")
+        if r.random() < 0.5:
+            c.put(x + r.randrange(w), y + h - 1, "d")
+    scatter(c, r, 2, 2, 63, 31, "d", 12)
+    scatter(c, r, 2, 2, 63, 31, "r", 60)
+    settle(c)
+    c.fill(2, 2, 4, 4, ".")
+    c.put(2, 2, "P")
+    c.fill(60, 29, 63, 31, ".")
+    c.put(63, 31, "X")
+    c.time, c.require, c.dpoints, c.dextra = 150, 30, 5, 10
+    return c
+
+
+# --- B: the deep well -----------------------------------------------------
+
+def cave_b():
+    c, r = new("B", "The Well",
+               ["A well with seven floors, and the exit at the bottom. Each",
+                "floor has its trapdoors, and a rock sits on every one: shove",
+                "it off and dig down. What you loosen above follows you."],
+               32, 48, "slate")
+    floors = [8, 14, 20, 26, 32, 38, 44]
+    for i, y in enumerate(floors):
+        c.hline(2, 31, y, "w")
+        # Two trapdoors per floor, on alternating sides.
+        left = 4 + r.randrange(8)
+        right = 20 + r.randrange(8)
+        for gx in (left, right):
+            c.put(gx, y, ".")
+            c.put(gx, y - 1, "r")
+            side = 1 if (i + gx) % 2 else -1
+            c.put(gx + side, y - 1, " ")
+        top = 2 if i == 0 else floors[i - 1] + 1
+        scatter(c, r, 2, top, 31, y - 2, "r", 9)
+        scatter(c, r, 2, top, 31, y - 1, "d", 5)
+        x = 3 + r.randrange(24)
+        pocket(c, x, top + 1, 3 + r.randrange(3), 2)
+    scatter(c, r, 2, 45, 31, 47, "d", 4)
+    settle(c)
+    c.fill(15, 2, 17, 3, ".")
+    c.put(16, 2, "P")
+    c.put(16, 47, "X")
+    c.time, c.require, c.dpoints, c.dextra = 130, 30, 5, 10
+    return c
+
+
+def maze(c, r, x1, y1, cols, rows, wall="w", floor=".", braid=0.0):
+    """Carves a maze of `cols` x `rows` rooms, one cell each, with walls one
+    cell thick between them, its top left room at (x1, y1). With `braid`
+    above 0 that share of the dead ends is opened into a loop. Returns the
+    dead ends."""
+    c.fill(x1 - 1, y1 - 1, x1 + 2 * cols - 1, y1 + 2 * rows - 1, wall)
+    seen = {(0, 0)}
+    stack = [(0, 0)]
+    c.put(x1, y1, floor)
+    while stack:
+        i, j = stack[-1]
+        ways = [(i + di, j + dj) for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                if 0 <= i + di < cols and 0 <= j + dj < rows
+                and (i + di, j + dj) not in seen]
+        if not ways:
+            stack.pop()
+            continue
+        ni, nj = r.choice(ways)
+        c.put(x1 + i + ni, y1 + j + nj, floor)
+        c.put(x1 + 2 * ni, y1 + 2 * nj, floor)
+        seen.add((ni, nj))
+        stack.append((ni, nj))
+
+    def exits(i, j):
+        return [(di, dj) for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                if c.get(x1 + 2 * i + di, y1 + 2 * j + dj) == floor]
+
+    ends = [(i, j) for i in range(cols) for j in range(rows) if len(exits(i, j)) == 1]
+    for i, j in ends:
+        if r.random() < braid:
+            walls = [(di, dj) for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                     if 0 <= i + di < cols and 0 <= j + dj < rows
+                     and (di, dj) not in exits(i, j)]
+            if walls:
+                di, dj = r.choice(walls)
+                c.put(x1 + 2 * i + di, y1 + 2 * j + dj, floor)
+    return [(x1 + 2 * i, y1 + 2 * j) for i in range(cols) for j in range(rows)
+            if len(exits(i, j)) == 1]
+
+
+# --- C: the maze ----------------------------------------------------------
+
+def cave_c():
+    c, r = new("C", "Catacombs",
+               ["Old tunnels in every direction, filled up with sand. The",
+                "diamonds were left at the ends of the blind passages; the",
+                "exit is somewhere in the middle of it all."],
+               64, 48, "ochre")
+    c.vline(63, 2, 47, "w")
+    c.hline(2, 63, 47, "w")
+    ends = maze(c, r, 3, 3, 30, 22, braid=0.35)
+    r.shuffle(ends)
+    for x, y in ends[:40]:
+        c.put(x, y, "d")
+    # A few halls where the old tunnels caved in.
+    for x, y in [(13, 9), (41, 13), (23, 33), (51, 37), (7, 39)]:
+        pocket(c, x, y, 5, 3)
+        c.put(x + 2, y + 2, "d")
+    c.put(3, 3, "P")
+    c.put(33, 25, "X")
+    c.time, c.require, c.dpoints, c.dextra = 240, 30, 5, 10
+    return c
+
+
+# --- D: the granary ---------------------------------------------------------
+
+def cave_d():
+    c, r = new("D", "Granary",
+               ["The amoeba is sown in the granary. Shut in, it ripens into",
+                "diamonds; but the air shaft in the roof lets it out into the",
+                "fields. Drop the rock at its top to close it, and open the",
+                "trapdoor in the floor only when the harvest is in."],
+               52, 30, "jungle")
+    scatter(c, r, 2, 2, 51, 29, "r", 40)
+    c.fill(19, 3, 34, 23, ".")
+    c.frame(20, 9, 33, 16, "w")
+    c.put(26, 12, "a")
+    c.put(27, 13, "a")
+    # The air shaft: up from a gap in the roof, the rock on its sand cap.
+    c.put(24, 9, " ")
+    for y in (6, 7, 8):
+        c.put(23, y, "w")
+        c.put(25, y, "w")
+        c.put(24, y, " ")
+    c.put(24, 5, ".")
+    c.put(24, 4, "r")
+    # The trapdoor: a rock in the floor on a sand plug; the bin below.
+    c.put(28, 16, "r")
+    c.put(28, 17, ".")
+    c.frame(24, 18, 32, 22, "w")
+    pocket(c, 25, 18, 7, 4)
+    c.put(28, 18, " ")
+    c.put(32, 20, ".")
+    for x, y in [(5, 4), (9, 12), (14, 20), (6, 26), (40, 4), (45, 11),
+                 (38, 19), (47, 25), (17, 6), (36, 27), (11, 17), (43, 15)]:
+        c.put(x, y, "d")
+    settle(c)
+    c.fill(2, 2, 3, 3, ".")
+    c.put(2, 2, "P")
+    c.put(51, 29, "X")
+    c.time, c.require, c.dpoints, c.dextra = 160, 50, 3, 5
+    c.amoeba = 45
+    c.hints = ["--prefix RRRRRRRRDRRRRRRRRRRRRRDDr --collect 12 --wait amoeba",
+               "--drop 28,16"]
+    return c
+
+
+CAVES = {"D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
