@@ -61,10 +61,14 @@ void LeaveEditor() {
 void TestPlay() {
   editor.screen = EditorScreen::kTestPlay;
   session.cave_number = editor.edited_cave;
+  // A test counts for nothing: the title goes on showing the score of the
+  // last real game.
+  const int32_t score = session.score;
   // The game builds its cave from the episode in the very planes the
   // editor works in, and never changes the episode: afterwards the cave is
   // loaded again as it was before the test.
   PlayCaves(editor.edited_cave, true);
+  session.score = score;
   SetUpEditor();
 }
 

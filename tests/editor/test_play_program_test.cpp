@@ -139,11 +139,13 @@ TEST_F(EditorRun, AfterATestPlayTheCaveIsAsItWasBeforeTheTest) {
 TEST_F(EditorRun, ATestPlayOfX1EndsWithTheIntermission) {
   std::vector<int> caves;
   bool done = false;
+  int32_t test_score = 0;
   watch = [&] {
     if (!InTest() || !SoftTimerSlot(3).in_use) return;
     const int cave = session.cave_number;
     if (caves.empty() || caves.back() != cave) caves.push_back(cave);
     if (session.game_state == kExitDone) done = true;
+    test_score = std::max<int32_t>(test_score, session.score);
   };
   EnterEditor();
   ShiftPress(kF5, 4);  // X4, X3, X2, X1
@@ -166,11 +168,13 @@ TEST_F(EditorRun, ATestPlayOfX1EndsWithTheIntermission) {
   Then([] {
     EXPECT_EQ(editor.edited_cave, 17);
     EXPECT_EQ(grid.Tile(5, 3), tile::kExit);
+    EXPECT_EQ(session.score, 0);  // the title's score is not the test's
   });
   LeaveEditorAndGame();
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Finished());
   EXPECT_TRUE(done);
+  EXPECT_GT(test_score, 0);
   EXPECT_EQ(caves, std::vector<int>{17});
   EXPECT_EQ(episode.Cave(17).diamonds_needed, 1);
 }
