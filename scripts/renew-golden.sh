@@ -7,6 +7,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 ninja -C "$build" quarvel_tests
-QZ_RENEW_GOLDEN=1 "$build/quarvel_tests" --gtest_filter='GoldenFrameTest.*'
-"$build/quarvel_tests" --gtest_filter='GoldenFrameTest.*'
+QZ_RENEW_GOLDEN=1 "$build/quarvel_tests" --gtest_filter='Golden*'
+"$build/quarvel_tests" --gtest_filter='Golden*'
 git -C "$root" status --short -- tests/golden

@@ -4,14 +4,11 @@
 // scripts/renew-golden.sh, and the pictures beside the hashes show it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "frame_png.hpp"
+#include "golden.hpp"
 #include "game/session.hpp"
 #include "game/view.hpp"
 #include "platform/display.hpp"
@@ -24,8 +21,6 @@
 
 namespace qz {
 namespace {
-
-const std::string kGoldenDir = QZ_GOLDEN_DIR;
 
 // A cave with something of every kind in sight of the hero's start.
 constexpr const char* kRows[] = {
@@ -99,37 +94,6 @@ CaveRecord GoldenCave() {
   return r;
 }
 
-uint64_t Fnv1a(const std::vector<uint16_t>& pixels) {
-  uint64_t h = 1469598103934665603ull;
-  for (const uint16_t p : pixels) {
-    for (const int byte : {p & 0xFF, p >> 8}) {
-      h ^= static_cast<uint64_t>(byte);
-      h *= 1099511628211ull;
-    }
-  }
-  return h;
-}
-
-std::map<std::string, std::string> ReadHashes() {
-  std::map<std::string, std::string> hashes;
-  std::ifstream in(kGoldenDir + "/hashes.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string name, hash;
-    if (line.empty() || line[0] == '#' || !(words >> name >> hash)) continue;
-    hashes[name] = hash;
-  }
-  return hashes;
-}
-
-std::string Hex(uint64_t v) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx",
-                static_cast<unsigned long long>(v));
-  return text;
-}
-
 TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   // Frames at fixed virtual times (uncovering, the wait at the entrance),
   // and once the hero has run right for two seconds, the view following.
@@ -195,36 +159,10 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   episode_list = saved_episodes;
   tileset_list = saved_tilesets;
 
-  const bool renew = std::getenv("QZ_RENEW_GOLDEN") != nullptr;
-  const auto recorded = ReadHashes();
-  std::ostringstream renewed;
-  renewed << "# Golden frames: name, then the FNV-1a hash of the frame's "
-             "RGB565 pixels.\n"
-          << "# Renew on purpose with scripts/renew-golden.sh.\n";
   std::vector<std::string> names;
   for (const auto& [time, name] : shots) names.push_back(name);
   names.push_back(running);
-  for (const std::string& name : names) {
-    ASSERT_EQ(frames.count(name), 1u) << name << " was never on screen";
-    const std::string hash = Hex(Fnv1a(frames[name]));
-    renewed << name << ' ' << hash << '\n';
-    if (renew) {
-      std::string error;
-      EXPECT_TRUE(tool::WriteFramePng(kGoldenDir + "/" + name + ".png",
-                                      frames[name], &error))
-          << error;
-      continue;
-    }
-    const auto it = recorded.find(name);
-    ASSERT_NE(it, recorded.end()) << name << " has no recorded hash";
-    EXPECT_EQ(hash, it->second)
-        << name << " differs from " << kGoldenDir << "/" << name
-        << ".png; if the change is meant, run scripts/renew-golden.sh";
-  }
-  if (renew) {
-    std::ofstream out(kGoldenDir + "/hashes.txt", std::ios::trunc);
-    out << renewed.str();
-  }
+  testing::CheckGoldenFrames(names, frames);
 }
 
 }  // namespace
