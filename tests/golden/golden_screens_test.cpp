@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend/program_run.hpp"
+#include "game/view.hpp"
 #include "golden.hpp"
 #include "platform/window.hpp"
 
@@ -16,6 +17,13 @@ namespace {
 struct GoldenScreensTest : testing::ProgramRun {};
 
 TEST_F(GoldenScreensTest, TitleHelpAndEditorLookAsRecorded) {
+  // The animation counters live for the whole process; start them as a fresh
+  // program finds them, whatever ran before in this one.
+  anim.anim_tick = 0;
+  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame, &anim.diamond_frame,
+                  &anim.magic_frame, &anim.amoeba_frame, &anim.square_frame,
+                  &anim.butterfly_frame, &anim.cover_frame, &anim.bonus_frame})
+    *c = 1;
   const std::map<uint32_t, std::string> shots = {
       {1500, "title"}, {2900, "help"}, {4900, "editor"}};
   host.AddKeyPress(2500, vk::kF1);
