@@ -224,9 +224,12 @@ void DrawCaveView() {
   // The display may keep BeginFrame waiting; the snapshot comes after it so
   // the frame shows the cave as it is when drawn.
   BeginFrame();
-  ViewState view;
-  TakeViewState(&view);
-  DrawViewFrame(view);
+  // With no screen up (the tool's simulations) there is nobody to draw for.
+  if (DisplayStarted()) {
+    ViewState view;
+    TakeViewState(&view);
+    DrawViewFrame(view);
+  }
   EndFrame();
 }
 
