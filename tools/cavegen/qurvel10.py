@@ -227,4 +227,130 @@ def cave_d():
     return c
 
 
-CAVES = {"D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
+# --- X1: the jar -------------------------------------------------------------
+
+def cave_x1():
+    c, r = new("X1", "Green Jar",
+               ["A jar packed with amoeba, and its neck the only way out.",
+                "Stop the neck before the amoeba finds it, and the whole jar",
+                "is yours."],
+               20, 14, "moss")
+    c.frame(2, 4, 18, 11, "w")
+    c.fill(3, 5, 17, 10, "a")
+    c.put(10, 4, ".")
+    c.put(10, 2, "P")
+    c.put(19, 13, "X")
+    c.time, c.require, c.dpoints, c.dextra = 50, 40, 5, 10
+    c.amoeba = 75
+    return c
+
+
+# --- E: butterflies under the rafters -----------------------------------------
+
+def cave_e():
+    c, r = new("E", "Rafters",
+               ["Butterflies fly round the walls of six empty halls. Rocks",
+                "lie in the rafters over them: dig the sand from under one",
+                "as a butterfly comes by below. Keep out of the notches,",
+                "where a butterfly can reach you."],
+               64, 36, "sunset")
+    scatter(c, r, 2, 2, 63, 35, "r", 50)
+    halls = [(6, 9, 15, 12, "B"), (28, 6, 37, 9, "C"), (48, 10, 57, 13, "B"),
+             (10, 24, 19, 27, "C"), (32, 20, 41, 23, "B"), (50, 26, 59, 29, "C")]
+    for x1, y1, x2, y2, fly in halls:
+        c.fill(x1 - 1, y1 - 4, x2 + 1, y2 + 1, ".")
+        c.fill(x1, y1, x2, y2, " ")
+        for x in (x1 + 2, x2 - 2):
+            c.put(x, y1 - 1, " ")
+            c.put(x, y1 - 2, ".")
+            c.put(x, y1 - 3, "r")
+        c.put(x1, y2, fly)
+    for x, y in [(3, 4), (30, 5), (38, 12), (62, 20), (12, 24), (4, 33),
+                 (50, 31), (61, 33)]:
+        c.put(x, y, "d")
+    settle(c)
+    c.fill(2, 2, 3, 3, ".")
+    c.put(2, 2, "P")
+    c.fill(62, 34, 63, 35, ".")
+    c.put(63, 35, "X")
+    c.time, c.require, c.dpoints, c.dextra = 140, 35, 3, 8
+    return c
+
+
+# --- F: the hourglass ----------------------------------------------------------
+
+def cave_f():
+    c, r = new("F", "Hourglass",
+               ["The upper bowl of the hourglass is full of diamonds and",
+                "rocks, and they trickle one by one through the slime in its",
+                "neck. Stand beside the heap that grows below and pick the",
+                "diamonds off it; never stand under the stream."],
+               40, 46, "copper")
+    # The upper bowl: a funnel of wall down to the slime in its neck.
+    for y in range(3, 20):
+        left, right = 2 + (y - 3), 38 - (y - 3)
+        if left >= 20:
+            break
+        c.hline(3, left, y, "w")
+        c.hline(right, 38, y, "w")
+        for x in range(left + 1, right):
+            c.put(x, y, "d" if r.random() < 0.55 else "r")
+    c.hline(3, 38, 3, "w")
+    c.fill(2, 2, 39, 2, ".")
+    c.vline(2, 2, 44, ".")
+    c.vline(39, 2, 44, ".")
+    c.put(20, 20, "s")
+    c.hline(3, 19, 20, "w")
+    c.hline(21, 38, 20, "w")
+    # The lower bowl: an empty hall with a sand floor.
+    c.fill(4, 21, 36, 40, " ")
+    c.vline(3, 21, 40, "w")
+    c.vline(37, 21, 40, "w")
+    for y in (26, 33):
+        c.put(3, y, ".")
+        c.put(37, y, ".")
+    # Side passages down from the top, with a few diamonds of their own.
+    scatter(c, r, 2, 21, 2, 44, "d", 3)
+    scatter(c, r, 38, 21, 39, 44, "d", 4)
+    scatter(c, r, 2, 41, 39, 45, "r", 12)
+    scatter(c, r, 2, 41, 39, 45, "d", 6)
+    c.put(2, 2, "P")
+    c.put(39, 45, "X")
+    c.time, c.require, c.dpoints, c.dextra = 170, 45, 3, 6
+    c.permeable = 12
+    return c
+
+
+# --- G: the mill ----------------------------------------------------------------
+
+def cave_g():
+    c, r = new("G", "Mill Race",
+               ["A magic wall runs the length of the mill, under a hillside",
+                "of loose rock. Start it with the first rock and it grinds",
+                "for a quarter of the time: undercut the hill as fast as you",
+                "can, and gather the diamonds in the race below."],
+               64, 30, "rust")
+    # The hillside: stacks of rock on the sand, broken by seams of sand.
+    for x in range(3, 63):
+        top = 4 + r.randrange(5)
+        for y in range(top, 15):
+            if r.random() < 0.8:
+                c.put(x, y, "r")
+    c.hline(2, 63, 15, ".")
+    # The drop: empty rows over the magic wall, the race beneath it.
+    c.fill(3, 16, 62, 19, " ")
+    c.hline(3, 62, 20, "M")
+    c.fill(3, 21, 62, 22, " ")
+    c.hline(3, 62, 23, "w")
+    c.vline(2, 16, 22, ".")
+    c.vline(63, 16, 22, ".")
+    scatter(c, r, 2, 24, 63, 29, "r", 25)
+    scatter(c, r, 2, 24, 63, 29, "d", 8)
+    c.fill(2, 2, 4, 3, ".")
+    c.put(2, 2, "P")
+    c.put(63, 29, "X")
+    c.time, c.require, c.dpoints, c.dextra = 160, 99, 1, 3
+    return c
+
+
+CAVES = {"G": cave_g, "F": cave_f, "E": cave_e, "X1": cave_x1, "D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
