@@ -53,8 +53,11 @@ class Cave:
         self.amoeba = 0
         self.permeable = 0
         self.scheme = SCHEMES["classic"]
+        self.locked = False
         if border:
             self.frame(1, 1, width, height, border)
+            # From here on drawing leaves the border alone.
+            self.locked = True
 
     # --- cells ---
     def inside(self, x, y):
@@ -64,8 +67,11 @@ class Cave:
         return self.g[y][x] if self.inside(x, y) else "W"
 
     def put(self, x, y, c):
-        if self.inside(x, y):
-            self.g[y][x] = c
+        if not self.inside(x, y):
+            return
+        if self.locked and (x in (1, self.width) or y in (1, self.height)):
+            return
+        self.g[y][x] = c
 
     def fill(self, x1, y1, x2, y2, c):
         for y in range(min(y1, y2), max(y1, y2) + 1):
@@ -134,6 +140,29 @@ class Cave:
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", newline="\n") as f:
             f.write(self.text())
+
+
+def pins(module_file):
+    """The choices pinned for an episode's generated caves, kept beside its
+    module as <module>.json: "variant" picks another draw for a cave, "time"
+    holds the time limit set from its proven solution."""
+    import json
+    path = os.path.splitext(module_file)[0] + ".json"
+    if not os.path.exists(path):
+        return {"variant": {}, "time": {}}
+    with open(path) as f:
+        data = json.load(f)
+    data.setdefault("variant", {})
+    data.setdefault("time", {})
+    return data
+
+
+def save_pins(module_file, data):
+    import json
+    path = os.path.splitext(module_file)[0] + ".json"
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1, sort_keys=True)
+        f.write("\n")
 
 
 def episode_dir(root, name):

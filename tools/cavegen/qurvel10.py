@@ -353,4 +353,32 @@ def cave_g():
     return c
 
 
-CAVES = {"G": cave_g, "F": cave_f, "E": cave_e, "X1": cave_x1, "D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
+# --- H: the amoeba let loose ---------------------------------------------------
+
+def cave_h():
+    c, r = new("H", "Green Tide",
+               ["The amoeba is loose in the lowlands and nothing holds it",
+                "back. It grows faster as its time runs out and then sets to",
+                "stone where it stands. Take the diamonds in its path first,",
+                "and be out of its way when it sets."],
+               64, 36, "night")
+    scatter(c, r, 2, 2, 63, 35, "r", 70)
+    scatter(c, r, 2, 2, 63, 35, " ", 90)
+    for x, y in [(3, 33), (4, 34), (6, 32), (3, 30)]:
+        c.put(x, y, "a")
+    for y in (8, 16, 26):
+        c.hline(8 + (y % 3) * 6, 30 + (y % 5) * 4, y, "w")
+    # Most of the diamonds lie in the lowlands, in the amoeba's way.
+    scatter(c, r, 2, 14, 40, 35, "d", 40)
+    scatter(c, r, 2, 2, 63, 35, "d", 14)
+    settle(c)
+    c.fill(2, 2, 4, 4, ".")
+    c.put(3, 3, "P")
+    c.fill(60, 2, 63, 4, ".")
+    c.put(63, 2, "X")
+    c.time, c.require, c.dpoints, c.dextra = 180, 45, 4, 8
+    c.amoeba = 20
+    return c
+
+
+CAVES = {"H": cave_h, "G": cave_g, "F": cave_f, "E": cave_e, "X1": cave_x1, "D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
