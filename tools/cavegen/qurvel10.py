@@ -376,9 +376,115 @@ def cave_h():
     c.put(3, 3, "P")
     c.fill(60, 2, 63, 4, ".")
     c.put(63, 2, "X")
-    c.time, c.require, c.dpoints, c.dextra = 180, 45, 4, 8
-    c.amoeba = 20
+    c.time, c.require, c.dpoints, c.dextra = 130, 45, 4, 8
+    c.amoeba = 28
+    c.hints = ["--wp 4,20 --wp 12,33"]
     return c
 
 
-CAVES = {"H": cave_h, "G": cave_g, "F": cave_f, "E": cave_e, "X1": cave_x1, "D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
+# --- I: squares in the yards -----------------------------------------------------
+
+def cave_i():
+    c, r = new("I", "Switchyard",
+               ["Squares shunt round and round the walls of the yards, and",
+                "the diamonds are stacked on the pillars in the middle. The",
+                "squares always turn left: mind which side of their track you",
+                "open, and drop a rock on the worst of them."],
+               64, 40, "slate")
+    scatter(c, r, 2, 2, 63, 39, "r", 60)
+    yards = [(4, 6, 20, 14, "O"), (26, 4, 42, 11, "q"), (48, 7, 61, 16, "Q"),
+             (6, 22, 22, 30, "o"), (30, 18, 46, 26, "O"), (44, 29, 60, 36, "q")]
+    for x1, y1, x2, y2, sq in yards:
+        c.fill(x1 - 1, y1 - 3, x2 + 1, y2 + 1, ".")
+        c.fill(x1, y1, x2, y2, " ")
+        mx, my = (x1 + x2) // 2, (y1 + y2) // 2 + 1
+        c.fill(mx - 1, my, mx + 1, y2 - 2, "w")
+        c.hline(mx - 1, mx + 1, my - 1, "d")
+        c.put(mx, my - 2, "d")
+        c.put(x1, y1, sq)
+        for x in (x1 + 3, x2 - 3):
+            c.put(x, y1 - 1, ".")
+            c.put(x, y1 - 2, "r")
+    scatter(c, r, 2, 2, 63, 39, "d", 10)
+    settle(c)
+    c.fill(2, 2, 3, 3, ".")
+    c.put(2, 2, "P")
+    c.fill(62, 38, 63, 39, ".")
+    c.put(63, 39, "X")
+    c.time, c.require, c.dpoints, c.dextra = 150, 32, 5, 10
+    return c
+
+
+# --- J: galleries that close ------------------------------------------------------
+
+def cave_j():
+    c, r = new("J", "Closing Time",
+               ["Long galleries run across the cave, each with an expanding",
+                "wall at one end. The wall creeps along until something is in",
+                "its way: the diamonds hold it back, and so do you. Take each",
+                "gallery from its far end, and keep a door behind you."],
+               64, 34, "lilac")
+    scatter(c, r, 2, 2, 63, 33, "r", 50)
+    for i, y in enumerate((5, 10, 15, 20, 25, 30)):
+        c.hline(2, 63, y - 1, "w")
+        c.hline(2, 63, y + 1, "w")
+        c.hline(3, 62, y, " ")
+        left = i % 2 == 0
+        c.put(2 if left else 63, y, "w")
+        c.put(3 if left else 62, y, "x")
+        xs = sorted(r.sample(range(8, 58), 5))
+        for x in xs:
+            c.put(x, y, "d")
+        for x in sorted(r.sample(range(6, 60), 4)):
+            if c.get(x, y - 1) == "w":
+                c.put(x, y - 1, ".")
+            if c.get(x + 1, y + 1) == "w":
+                c.put(x + 1, y + 1, ".")
+    scatter(c, r, 2, 2, 63, 33, "d", 8)
+    settle(c)
+    c.fill(2, 2, 3, 3, ".")
+    c.put(2, 2, "P")
+    c.put(63, 33, "X")
+    c.time, c.require, c.dpoints, c.dextra = 160, 28, 5, 10
+    return c
+
+
+# --- K: the amoeba harvested by the magic wall ----------------------------------------
+
+def cave_k():
+    c, r = new("K", "Harvest Moon",
+               ["The amoeba grows in the fields under the magic wall. When",
+                "the wall starts, all the amoeba below it turns to diamonds:",
+                "wait for a good crop, then drop a rock on the wall. Wait too",
+                "long and the amoeba climbs the chimneys past the wall, and",
+                "the harvest is lost."],
+               64, 40, "classic")
+    scatter(c, r, 2, 2, 63, 13, "r", 45)
+    scatter(c, r, 2, 2, 63, 13, "d", 10)
+    # The wall across the cave, magic in the middle, rocks waiting above.
+    c.hline(2, 63, 16, "w")
+    c.hline(18, 46, 16, "M")
+    c.hline(2, 63, 15, ".")
+    for x in (22, 27, 32, 37, 42):
+        c.put(x, 14, "r")
+    # Two chimneys from the fields up past the wall.
+    for x in (5, 59):
+        c.vline(x - 1, 9, 16, "w")
+        c.vline(x + 1, 9, 16, "w")
+        c.vline(x, 9, 16, ".")
+    # The fields, with the amoeba sown near the top.
+    scatter(c, r, 2, 17, 63, 39, "w", 40)
+    scatter(c, r, 2, 17, 63, 39, "r", 30)
+    for x, y in [(14, 19), (50, 19)]:
+        c.put(x, y, "a")
+    c.fill(2, 2, 3, 3, ".")
+    c.put(2, 2, "P")
+    c.fill(62, 2, 63, 3, ".")
+    c.put(63, 2, "X")
+    c.time, c.require, c.dpoints, c.dextra = 200, 99, 1, 2
+    c.amoeba = 45
+    c.hints = ["--prefix RDRRRRRRRRRRRRRRRRRRDDDDDDDDDDDD --wait 268 --drop 22,14"]
+    return c
+
+
+CAVES = {"K": cave_k, "J": cave_j, "I": cave_i, "H": cave_h, "G": cave_g, "F": cave_f, "E": cave_e, "X1": cave_x1, "D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
