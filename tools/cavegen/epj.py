@@ -79,6 +79,8 @@ def cave_M(r):
         g.box(x0, y0, x0 + 7, y0 + 6, " ")
         g.box(x0 + 2, y0 + 2, x0 + 5, y0 + 4, "w")
         g.box(x0 + 3, y0 + 3, x0 + 4, y0 + 3, "d")
+        # A door of sand: squares never dig, the hero does.
+        g.put(x0 + 2 + 3 * (i % 2), y0 + 3, ".")
         g.put(x0, y0, "o" if i % 2 else "Q")
         if i % 3 == 1:
             g.put(x0 + 7, y0 + 6, "b")
@@ -96,8 +98,12 @@ def cave_N(r):
         g.put(x, 10, "M")
         g.put(x + 1, 10, "M")
         g.put(x, 9 - r.randrange(4), "r")
+    # Ways down past the kiln at both ends.
+    g.put(3, 10, ".")
+    g.put(36, 10, ".")
     for x0 in range(4, 34, 9):
         pen(g, x0, 14, x0 + 4, 16, "b")
+        g.box(x0, 13, x0 + 4, 13, ".")
         g.put(x0 + 2, 12, "r")
     g.scatter(r, "r", 30)
     g.scatter(r, "d", 10)
@@ -160,6 +166,8 @@ def cave_X4(r):
     g.box(3, 3, 16, 10, " ")
     g.box(5, 5, 14, 8, "w")
     g.box(6, 6, 13, 7, "d")
+    g.put(9, 5, ".")
+    g.put(10, 8, ".")
     g.put(3, 3, "Q")
     g.put(16, 10, "b")
     g.put(9, 2, "r")
