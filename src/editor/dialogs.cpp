@@ -43,11 +43,11 @@ void CopyNumbers(const CaveFields& f, CaveRecord* r) {
 
 void DrawFields(const CaveFields& f, int count) {
   for (int k = 0; k < count; ++k) {
-    const FieldSpec& spec = kCaveFields[k];
+    const FieldSpec& field_def = kCaveFields[k];
     const int32_t y = 96 + 8 * k;
-    EditorText(40, y, spec.label, rgb::kWhite);
-    EditorText(spec.digits == 3 ? 232 : 248, y,
-               PadLeft(IntToText(f[k]), "0", spec.digits), rgb::kYellow);
+    EditorText(40, y, field_def.label, rgb::kWhite);
+    EditorText(field_def.digits == 3 ? 232 : 248, y,
+               PadLeft(IntToText(f[k]), "0", field_def.digits), rgb::kYellow);
   }
 }
 
@@ -103,14 +103,14 @@ bool RunFields(CaveFields* fields, int field_keys,
 }  // namespace
 
 void StepField(CaveFields* fields, int field, bool back) {
-  const FieldSpec& spec = kCaveFields[field];
+  const FieldSpec& field_def = kCaveFields[field];
   int32_t& v = (*fields)[field];
   const int32_t next = back ? v - 1 : v + 1;
-  if (spec.wraps) {
+  if (field_def.wraps) {
     // A value from a file may lie outside the range; a step brings it in.
-    v = next > spec.last ? spec.first : next < spec.first ? spec.last : next;
+    v = next > field_def.last ? field_def.first : next < field_def.first ? field_def.last : next;
   } else {
-    v = std::clamp(next, spec.first, spec.last);
+    v = std::clamp(next, field_def.first, field_def.last);
   }
 }
 
