@@ -7,6 +7,8 @@
 // frame or two so choosing colours never stutters.
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -100,17 +102,6 @@ void BM_SchemePreview(benchmark::State& state) {
 }
 BENCHMARK(BM_SchemePreview);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        ns[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +114,7 @@ int main(int argc, char** argv) {
   qz::LoadTileset(0x010B08);
   SetUpCave();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  qz::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double copy = reporter.ns["BM_CopyFrameBuffer"];
   const double frame = reporter.ns["BM_EditorFrame"];

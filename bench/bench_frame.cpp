@@ -2,6 +2,8 @@
 // scroll offset under a line of text) against a plain copy of the frame
 // buffer, reported as a ratio measured in the same run.
 #include <benchmark/benchmark.h>
+
+#include "ratio_reporter.hpp"
 #include <unistd.h>
 
 #include <cstdio>
@@ -82,33 +84,11 @@ void BM_CopyFrameBuffer(benchmark::State& state) {
 BENCHMARK(BM_CopyFrameBuffer);
 
 // Prints the usual table, then how many frame-buffer copies one frame costs.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(isatty(1) ? OO_Defaults : OO_None) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration)
-        times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto frame = times_.find("BM_DrawFrame");
-    const auto copy = times_.find("BM_CopyFrameBuffer");
-    if (frame != times_.end() && copy != times_.end() && copy->second > 0)
-      std::printf("frame / frame-buffer copy: %.2f\n",
-                  frame->second / copy->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  qz::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -5,6 +5,8 @@
 // showing.
 #include <benchmark/benchmark.h>
 
+#include "ratio_reporter.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -77,18 +79,6 @@ void BM_DrawCaveView(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawCaveView);
 
-// Keeps each benchmark's time per iteration so the ratios can follow.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        ns[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,7 +91,7 @@ int main(int argc, char** argv) {
   qz::LoadTileset(0x010B08);
   SetUpCave();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  qz::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double copy = reporter.ns["BM_CopyFrameBuffer"];
   if (copy > 0) {
