@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "ratio_reporter.hpp"
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -83,13 +82,16 @@ void BM_CopyFrameBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFrameBuffer);
 
-// Prints the usual table, then how many frame-buffer copies one frame costs.
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   qz::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  // How many frame-buffer copies one frame costs.
+  const double copy = reporter.ns["BM_CopyFrameBuffer"];
+  if (copy > 0)
+    std::printf("frame / frame-buffer copy: %.2f\n", reporter.ns["BM_DrawFrame"] / copy);
   benchmark::Shutdown();
   return 0;
 }
