@@ -185,19 +185,19 @@ HEAD = {
           "the square comes round again."], 90, 6, 12, (1, 8, 6)),
     "N": ("Moth Kiln", ["A magic wall across the middle turns the rocks of the upper",
           "field into diamonds while it hums; below it butterflies wait",
-          "in pens with a rock over each."], 100, 6, 14, (7, 9, 11)),
+          "in pens with a rock over each."], 100, 6, 14, (7, 2, 8)),
     "O": ("Cellars", ["Butterflies sleep in little cellars under the sand, a rock",
           "two cells over each roof. Dig the sand out of the roof and the",
-          "rock finds its butterfly; stand aside."], 80, 7, 15, (10, 12, 2)),
+          "rock finds its butterfly; stand aside."], 80, 7, 15, (3, 12, 10)),
     "P": ("The Last Hunt", ["A maze of walls full of butterflies and squares, rocks on",
           "every ledge and little time: the last and hardest hunt of the",
           "episode."], 70, 8, 20, (15, 4, 6)),
     "X3": ("Shelf of Moths", ["Two butterflies pace a gallery under a shelf of sand with",
            "rocks on it. Cut the shelf under a rock as a butterfly passes."],
-           15, 10, 20, (14, 6, 9)),
+           15, 10, 20, (14, 6, 8)),
     "X4": ("Round the Vault", ["A square and a butterfly share one ring round a vault of",
            "diamonds. Cross behind them and break into the vault."],
-           18, 10, 20, (1, 14, 6)),
+           18, 10, 20, (7, 14, 5)),
 }
 
 
