@@ -487,4 +487,146 @@ def cave_k():
     return c
 
 
-CAVES = {"K": cave_k, "J": cave_j, "I": cave_i, "H": cave_h, "G": cave_g, "F": cave_f, "E": cave_e, "X1": cave_x1, "D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
+# --- X2: two heroes -----------------------------------------------------------------
+
+ROWS_X2 = [
+    "WWWWWWWWWWWWWWWWWWWW",
+    "WP.d.d.d.w.d.d.d.d.W",
+    "W.d.d.d.dw.P.d.d.d.W",
+    "W.d.d.d.dw.d.dwd.d.W",
+    "Wd.d.d.d.w.d.dwd.d.W",
+    "W.d.d.d.dw.w.wwwww.W",
+    "Wd.d.d.d.w.d.d.d.d.W",
+    "W.d.d.d.dwd.d.d.d.dW",
+    "Wd.d.d.d.w.wwwww.w.W",
+    "W.d.d.d.dw.d.d.d.w.W",
+    "Wd.d.d.d.w.d.d.d.wdW",
+    "W.d.d.d.dw.wwwwwww.W",
+    "W........w........XW",
+    "WWWWWWWWWWWWWWWWWWWW",
+]
+
+
+def cave_x2():
+    c, r = new("X2", "Twins",
+               ["Two of you this time, and both do as you say. Where one",
+                "runs into a wall the other goes on alone: that is how you",
+                "steer them apart."],
+               20, 14, "frost")
+    c.stamp(1, 1, ROWS_X2)
+    c.time, c.require, c.dpoints, c.dextra = 30, 50, 5, 10
+    return c
+
+
+# --- L: the great heap ------------------------------------------------------------------
+
+def cave_l():
+    c, r = new("L", "Rockslide",
+               ["A mountain of loose rock with diamonds all through it, held",
+                "up by nothing but the sand around it. Every tunnel you dig",
+                "at its foot starts a slide: let it come down, then pick the",
+                "diamonds out of the rubble."],
+               64, 40, "ember")
+    for y in range(8, 33):
+        half = (y - 8) * 4 // 5 + 1
+        for x in range(32 - half, 33 + half):
+            p = r.random()
+            c.put(x, y, "d" if p < 0.2 else "." if p < 0.45 else "r")
+    c.hline(3, 62, 33, "w")
+    c.put(2, 33, ".")
+    c.put(63, 33, ".")
+    scatter(c, r, 2, 34, 63, 39, "r", 20)
+    scatter(c, r, 2, 34, 63, 39, "d", 6)
+    scatter(c, r, 2, 2, 63, 32, " ", 60)
+    settle(c)
+    c.fill(2, 2, 3, 3, ".")
+    c.put(2, 2, "P")
+    c.put(63, 39, "X")
+    c.time, c.require, c.dpoints, c.dextra = 160, 48, 2, 5
+    return c
+
+
+def blob(c, r, x, y, cells, box):
+    """Carves an empty cavern by a random walk from (x, y), kept in box."""
+    x1, y1, x2, y2 = box
+    dug = set()
+    while len(dug) < cells:
+        c.put(x, y, " ")
+        dug.add((x, y))
+        dx, dy = r.choice(((1, 0), (-1, 0), (0, 1), (0, -1), (1, 0), (-1, 0)))
+        x = min(max(x + dx, x1), x2)
+        y = min(max(y + dy, y1), y2)
+    return dug
+
+
+# --- M: the dark caverns ----------------------------------------------------------------
+
+def cave_m():
+    c, r = new("M", "Night Watch",
+               ["Deep caverns lie all through the dark, and in each of them",
+                "something is awake: squares on their rounds, butterflies on",
+                "theirs. The diamonds lie round about. Look before you dig",
+                "into the next cavern, and bring a rock down on the ones that",
+                "come for you."],
+               64, 48, "rose")
+    scatter(c, r, 2, 2, 63, 47, "r", 90)
+    dens = [(12, 10, "B"), (32, 8, "O"), (52, 12, "C"), (10, 26, "o"),
+            (30, 24, "b"), (50, 28, "Q"), (18, 40, "c"), (42, 41, "q")]
+    for x, y, beast in dens:
+        dug = sorted(blob(c, r, x, y, 45, (x - 8, y - 4, x + 8, y + 4)))
+        c.put(x, y, beast)
+        # Diamonds in the sand round the cavern, one cell clear of it.
+        ring = sorted({(a + dx, b + dy) for a, b in dug
+                       for dx, dy in ((2, 0), (-2, 0), (0, 2), (0, -2))
+                       if c.get(a + dx, b + dy) == "."
+                       and all(c.get(a + dx + ex, b + dy + ey) != " "
+                               for ex, ey in ((1, 0), (-1, 0), (0, 1), (0, -1)))})
+        for a, b in r.sample(ring, 4):
+            c.put(a, b, "d")
+    scatter(c, r, 2, 2, 63, 47, "d", 16)
+    settle(c)
+    c.fill(2, 2, 4, 4, ".")
+    c.put(2, 2, "P")
+    c.fill(61, 45, 63, 47, ".")
+    c.put(63, 47, "X")
+    c.time, c.require, c.dpoints, c.dextra = 160, 57, 4, 8
+    return c
+
+
+# --- O: hedges for the amoeba's field -----------------------------------------------------
+
+def cave_o():
+    c, r = new("O", "Hedgerow",
+               ["The amoeba's field has no fence along its top. An expanding",
+                "wall waits at the end of each open side: dig along the edge",
+                "from it and the hedge grows in behind you. Close both sides",
+                "before the amoeba gets out, and the field turns to diamonds;",
+                "the diamond in the bottom fence lets you in."],
+               60, 36, "moss")
+    scatter(c, r, 2, 2, 59, 35, "r", 70)
+    c.fill(13, 12, 47, 27, ".")
+    c.vline(13, 17, 27, "w")
+    c.put(12, 16, "w")
+    c.put(13, 16, "x")
+    c.vline(30, 16, 20, "w")
+    c.vline(47, 21, 27, "w")
+    c.put(48, 20, "w")
+    c.put(47, 20, "x")
+    c.hline(13, 47, 27, "w")
+    c.put(22, 27, "d")
+    for x, y in [(27, 17), (44, 21)]:
+        c.put(x, y, "a")
+    scatter(c, r, 2, 2, 59, 14, "d", 8)
+    scatter(c, r, 2, 28, 59, 35, "d", 6)
+    settle(c)
+    c.fill(2, 2, 3, 3, ".")
+    c.put(2, 2, "P")
+    c.put(59, 35, "X")
+    c.time, c.require, c.dpoints, c.dextra = 200, 99, 1, 2
+    c.amoeba = 30
+    c.hints = ["--prefix RRRRRRRRDRRRRDDDDDDDDDDDDDRRRRRRRRRRRRRRRURRRRRRRRRRRRRRRRRDDDDDLLLLLLLLLLLLLLLU",
+               "--wait amoeba"]
+    return c
+
+
+CAVES = {"O": cave_o, "M": cave_m, "L": cave_l, "X2": cave_x2, "K": cave_k, "J": cave_j, "I": cave_i, "H": cave_h, "G": cave_g, "F": cave_f, "E": cave_e, "X1": cave_x1, "D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
