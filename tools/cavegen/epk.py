@@ -176,7 +176,7 @@ WWWWWWWWWWWWWWWWWWWW"""
 
 X4 = """\
 WWWWWWWWWWWWWWWWWWWW
-WP....r....r....r..W
+WP.................W
 W.wwwwwwwwwwwwwwww.W
 W.w..d..d..d..d..w.W
 W.w.wwwwwwwwwwww.w.W
@@ -184,9 +184,9 @@ W.w.w..d....d..w.w.W
 W.w.w.wwwwwwww.w.w.W
 W.w.w.w.dddd.w.w.w.W
 W.w.w.ww.wwwww.w.w.W
-W.w.w..........w.w.W
+W.w.w............w.W
 W.w.wwwwwwwwwwww.w.W
-W.w..............w.W
+W................w.W
 W.wwwwwwwwwwwwwwww.W
 WWWWWWWWWWWWWWWWWWWW"""
 
@@ -212,7 +212,7 @@ def main():
     write("X4", ["Quarvel Zint, tenth episode, intermission X4: \"The Coil\"",
                  "A spiral winds in to a hoard. Follow it in and out again;",
                  "the exit opens back where you began."],
-          [("TIME", 35), ("REQUIRE", 12), ("DPOINTS", 10), ("DEXTRA", 20),
+          [("TIME", 35), ("REQUIRE", 10), ("DPOINTS", 10), ("DEXTRA", 20),
            ("COLOUR5", 10), ("COLOUR4", 15), ("COLOUR3", 2)], fixed(X4, (18, 1)))
 
 
