@@ -7,7 +7,8 @@ diamonds. The intermissions are small rooms with one trick each.
 
 The layouts are drawn here, partly by hand and partly with a seeded
 generator (the same numbers on every run); every cave has been looked at and
-played through, its moves lie beside its map.
+played through, its moves lie beside its map. Caves N to P, X3 and X4 are
+drawn by epk.py.
 """
 from cavelib import Cave, SCHEMES, rng
 
@@ -382,39 +383,6 @@ def cave_h():
     return c
 
 
-# --- I: squares in the yards -----------------------------------------------------
-
-def cave_i():
-    c, r = new("I", "Switchyard",
-               ["Squares shunt round and round the walls of the yards, and",
-                "the diamonds are stacked on the pillars in the middle. The",
-                "squares always turn left: mind which side of their track you",
-                "open, and drop a rock on the worst of them."],
-               64, 40, "slate")
-    scatter(c, r, 2, 2, 63, 39, "r", 60)
-    yards = [(4, 6, 20, 14, "O"), (26, 4, 42, 11, "q"), (48, 7, 61, 16, "Q"),
-             (6, 22, 22, 30, "o"), (30, 18, 46, 26, "O"), (44, 29, 60, 36, "q")]
-    for x1, y1, x2, y2, sq in yards:
-        c.fill(x1 - 1, y1 - 3, x2 + 1, y2 + 1, ".")
-        c.fill(x1, y1, x2, y2, " ")
-        mx, my = (x1 + x2) // 2, (y1 + y2) // 2 + 1
-        c.fill(mx - 1, my, mx + 1, y2 - 2, "w")
-        c.hline(mx - 1, mx + 1, my - 1, "d")
-        c.put(mx, my - 2, "d")
-        c.put(x1, y1, sq)
-        for x in (x1 + 3, x2 - 3):
-            c.put(x, y1 - 1, ".")
-            c.put(x, y1 - 2, "r")
-    scatter(c, r, 2, 2, 63, 39, "d", 10)
-    settle(c)
-    c.fill(2, 2, 3, 3, ".")
-    c.put(2, 2, "P")
-    c.fill(62, 38, 63, 39, ".")
-    c.put(63, 39, "X")
-    c.time, c.require, c.dpoints, c.dextra = 150, 32, 5, 10
-    return c
-
-
 # --- J: galleries that close ------------------------------------------------------
 
 def cave_j():
@@ -546,57 +514,10 @@ def cave_l():
     return c
 
 
-def blob(c, r, x, y, cells, box):
-    """Carves an empty cavern by a random walk from (x, y), kept in box."""
-    x1, y1, x2, y2 = box
-    dug = set()
-    while len(dug) < cells:
-        c.put(x, y, " ")
-        dug.add((x, y))
-        dx, dy = r.choice(((1, 0), (-1, 0), (0, 1), (0, -1), (1, 0), (-1, 0)))
-        x = min(max(x + dx, x1), x2)
-        y = min(max(y + dy, y1), y2)
-    return dug
-
-
-# --- M: the dark caverns ----------------------------------------------------------------
+# --- M: hedges for the amoeba's field -----------------------------------------------------
 
 def cave_m():
-    c, r = new("M", "Night Watch",
-               ["Deep caverns lie all through the dark, and in each of them",
-                "something is awake: squares on their rounds, butterflies on",
-                "theirs. The diamonds lie round about. Look before you dig",
-                "into the next cavern, and bring a rock down on the ones that",
-                "come for you."],
-               64, 48, "rose")
-    scatter(c, r, 2, 2, 63, 47, "r", 90)
-    dens = [(12, 10, "B"), (32, 8, "O"), (52, 12, "C"), (10, 26, "o"),
-            (30, 24, "b"), (50, 28, "Q"), (18, 40, "c"), (42, 41, "q")]
-    for x, y, beast in dens:
-        dug = sorted(blob(c, r, x, y, 45, (x - 8, y - 4, x + 8, y + 4)))
-        c.put(x, y, beast)
-        # Diamonds in the sand round the cavern, one cell clear of it.
-        ring = sorted({(a + dx, b + dy) for a, b in dug
-                       for dx, dy in ((2, 0), (-2, 0), (0, 2), (0, -2))
-                       if c.get(a + dx, b + dy) == "."
-                       and all(c.get(a + dx + ex, b + dy + ey) != " "
-                               for ex, ey in ((1, 0), (-1, 0), (0, 1), (0, -1)))})
-        for a, b in r.sample(ring, 4):
-            c.put(a, b, "d")
-    scatter(c, r, 2, 2, 63, 47, "d", 16)
-    settle(c)
-    c.fill(2, 2, 4, 4, ".")
-    c.put(2, 2, "P")
-    c.fill(61, 45, 63, 47, ".")
-    c.put(63, 47, "X")
-    c.time, c.require, c.dpoints, c.dextra = 160, 57, 4, 8
-    return c
-
-
-# --- O: hedges for the amoeba's field -----------------------------------------------------
-
-def cave_o():
-    c, r = new("O", "Hedgerow",
+    c, r = new("M", "Hedgerow",
                ["The amoeba's field has no fence along its top. An expanding",
                 "wall waits at the end of each open side: dig along the edge",
                 "from it and the hedge grows in behind you. Close both sides",
@@ -629,4 +550,61 @@ def cave_o():
     return c
 
 
-CAVES = {"O": cave_o, "M": cave_m, "L": cave_l, "X2": cave_x2, "K": cave_k, "J": cave_j, "I": cave_i, "H": cave_h, "G": cave_g, "F": cave_f, "E": cave_e, "X1": cave_x1, "D": cave_d, "C": cave_c, "A": cave_a, "B": cave_b}
+# --- I: islands in the void -------------------------------------------------------------
+
+def cave_i():
+    c, r = new("I", "Floating Islands",
+               ["Islands of sand hang in a great void, with diamonds inside",
+                "them and rocks on top. Squares and butterflies circle the",
+                "islands. Cross the void when the way is clear, and mind that",
+                "every tunnel you dig changes the way they fly."],
+               64, 44, "ice", fill=" ")
+    islands = []
+    tries = 0
+    while len(islands) < 14 and tries < 500:
+        tries += 1
+        x, y = 6 + r.randrange(52), 6 + r.randrange(32)
+        if any(abs(x - a) < 11 and abs(y - b) < 8 for a, b in islands):
+            continue
+        islands.append((x, y))
+        cells = set()
+        cx, cy = x, y
+        while len(cells) < 20 + r.randrange(12):
+            cells.add((cx, cy))
+            dx, dy = r.choice(((1, 0), (-1, 0), (0, 1), (0, -1), (1, 0), (-1, 0)))
+            cx = min(max(cx + dx, x - 5), x + 5)
+            cy = min(max(cy + dy, y - 3), y + 3)
+        # Round it off: fill the nooks.
+        for _ in range(2):
+            for a in range(x - 5, x + 6):
+                for b in range(y - 3, y + 4):
+                    if sum((a + e, b + f) in cells
+                           for e, f in ((1, 0), (-1, 0), (0, 1), (0, -1))) >= 3:
+                        cells.add((a, b))
+        for a, b in cells:
+            c.put(a, b, ".")
+        inner = [(a, b) for a, b in sorted(cells)
+                 if all((a + e, b + f) in cells for e, f in ((1, 0), (-1, 0), (0, 1), (0, -1)))]
+        for a, b in r.sample(inner, min(3, len(inner))):
+            c.put(a, b, "d")
+        tops = [(a, b) for a, b in sorted(cells) if (a, b - 1) not in cells]
+        for a, b in r.sample(tops, min(2, len(tops))):
+            c.put(a, b - 1, "r")
+    # Every other island has a guard circling it.
+    for i, (x, y) in enumerate(islands):
+        if i % 2:
+            continue
+        for b in range(y, 1, -1):
+            if c.get(x, b) == " ":
+                c.put(x, b, "O" if i % 4 == 0 else "B")
+                break
+    c.fill(2, 2, 4, 3, ".")
+    c.put(2, 2, "P")
+    c.fill(61, 42, 63, 43, ".")
+    c.put(63, 43, "X")
+    c.time, c.require, c.dpoints, c.dextra = 180, 35, 5, 10
+    return c
+
+
+CAVES = {c: globals()["cave_" + c.lower()] for c in
+         "A B C D E F G H I J K L M X1 X2".split()}

@@ -27,6 +27,10 @@ constexpr char kHelp[] =
     "  --space          also try moves with Space held\n"
     "  --weight W       weight of time spent against distance (default 0.25)\n"
     "  --near N         cells around the hero where enemies count (default 4)\n"
+    "  --commit         greedy: commit to each next diamond, backtrack on "
+    "failure\n"
+    "  --segment N      nodes per committed step (default 20000)\n"
+    "  --local R        only cells within R of the hero tell states apart\n"
     "  --exact-sand     tell apart caves that differ in dug sand\n"
     "  --bucket N       tell apart waits of N scans (default: off)\n"
     "  --wp X,Y         a cell to pass on the way (repeatable, in order)\n"
@@ -181,6 +185,12 @@ int main(int argc, char** argv) {
       options.time_weight = std::stod(next());
     } else if (a == "--near") {
       options.near = std::stoi(next());
+    } else if (a == "--commit") {
+      options.commit = true;
+    } else if (a == "--segment") {
+      options.segment_nodes = std::stoul(next());
+    } else if (a == "--local") {
+      options.local = std::stoi(next());
     } else if (a == "--exact-sand") {
       options.exact_sand = true;
     } else if (a == "--bucket") {

@@ -18,6 +18,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CAVES = [c for c in "ABCDEFGHIJKLMNOP"] + ["X1", "X2", "X3", "X4"]
+STRATEGIES = ["--nodes 200000", "--local 4 --nodes 200000", "--local 2 --weight 0.5 --nodes 200000",
+              "--space --local 3 --nodes 200000"]
 
 
 def simulate(build, episode, cave, moves):
@@ -48,12 +50,18 @@ def prove(build, episode, cave, search, extra):
             return cave, len(moves), result["time_left"], "ok"
     if not search:
         return cave, len(moves), 0, "NOT COMPLETED"
-    found = subprocess.run(
-        [os.path.join(build, "cavesearch"), "--map", map_path] + extra,
-        capture_output=True, text=True)
-    moves = found.stdout.strip()
-    if found.returncode != 0 or not moves:
+    # Searches of different grain, finest first: the first that finishes
+    # the cave wins.
+    last = []
+    for strategy in STRATEGIES:
+        found = subprocess.run(
+            [os.path.join(build, "cavesearch"), "--map", map_path] + strategy.split() + extra,
+            capture_output=True, text=True)
+        moves = found.stdout.strip()
+        if found.returncode == 0 and moves:
+            break
         last = found.stderr.strip().splitlines()
+    else:
         return cave, 0, 0, "NO SOLUTION: " + (last[0] if last else "")
     result = simulate(build, episode, cave, moves)
     if not result["completed"]:

@@ -1,6 +1,7 @@
 #include "search.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <queue>
 #include <unordered_set>
@@ -62,6 +63,7 @@ struct Node {
   // Sideways moves in a row that left the hero where he was (pushes that
   // did not take).
   int tries = 0;
+  uint64_t key = 0;
 };
 
 struct Open {
@@ -96,6 +98,10 @@ class Searcher {
   uint64_t Key(const View& v, Cell hero, const Node& n) const;
   double Score(Node& n, bool* alive);
   std::string PathTo(int node) const;
+  int Progress(const Node& n) const;
+  int Segment(int root, const std::unordered_set<uint64_t>& banned,
+              size_t budget, bool commit, Result* result);
+  int best_node_ = 0;
   bool Breaks(const Snapshot& s) const;
 
   Engine& engine_;
@@ -259,8 +265,14 @@ uint64_t Searcher::Key(const View& v, Cell hero, const Node& n) const {
     h ^= b;
     h *= 1099511628211ull;
   };
-  for (int x = 1; x <= w_; ++x) {
-    for (int y = 1; y <= h_; ++y) {
+  mix(static_cast<uint64_t>(hero.x) << 8 | static_cast<uint64_t>(hero.y));
+  const int local = options_.local;
+  const int x1 = local > 0 ? std::max(1, hero.x - local) : 1;
+  const int x2 = local > 0 ? std::min(w_, hero.x + local) : w_;
+  const int y1 = local > 0 ? std::max(1, hero.y - local) : 1;
+  const int y2 = local > 0 ? std::min(h_, hero.y + local) : h_;
+  for (int x = x1; x <= x2; ++x) {
+    for (int y = y1; y <= y2; ++y) {
       TileCode t = v.Tile(x, y);
       uint8_t s = v.State(x, y);
       const bool near = std::abs(x - hero.x) <= options_.near &&
@@ -323,35 +335,34 @@ std::string Searcher::PathTo(int node) const {
   return {out.rbegin(), out.rend()};
 }
 
-Result Searcher::Run() {
-  Result result;
+// Progress a node has made: plan stages first, then diamonds (only those
+// still needed count).
+int Searcher::Progress(const Node& n) const {
+  const int needed = n.snap.session[kDiamondsNeeded];
+  return n.stage * 1000 + std::min(n.collected, needed);
+}
+
+// One best-first search from node `root`. With `commit`, it stops at the
+// first node that has made more progress than the root (and whose key is
+// not in `banned`); otherwise only a finished cave stops it. Returns the
+// node found, or -1.
+int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
+                      size_t budget, bool commit, Result* result) {
   std::vector<Move> moves;
   for (uint8_t d = 0; d <= 4; ++d) moves.push_back({d, false});
   if (options_.space_moves)
     for (uint8_t d = 1; d <= 4; ++d) moves.push_back({d, true});
 
-  Node root;
-  size_t used = 0;
-  root.snap = Replay(engine_, options_.prefix, &used);
-  root.collected = root.snap.session[kDiamondsCollected];
-  if (Completed(root.snap)) {
-    result.found = true;
-    result.moves = options_.prefix.substr(0, used);
-    result.time_left = root.snap.session[kTimeLeft];
-    return result;
-  }
   bool alive = true;
-  nodes_.push_back(std::move(root));
-  const double f0 = Score(nodes_[0], &alive);
+  const double f0 = Score(nodes_[root], &alive);
+  const int root_progress = Progress(nodes_[root]);
   std::priority_queue<Open> open;
   std::unordered_set<uint64_t> seen;
   uint64_t order = 0;
-  open.push({f0, order++, 0});
-  const std::string prefix = options_.prefix.substr(0, used);
-  int best_collected = -1;
-  int best_node = 0;
+  open.push({f0, order++, root});
+  const size_t limit = nodes_.size() + budget;
 
-  while (!open.empty() && nodes_.size() < options_.max_nodes) {
+  while (!open.empty() && nodes_.size() < limit) {
     const int current = open.top().node;
     open.pop();
     Snapshot parent = std::move(nodes_[current].snap);
@@ -378,11 +389,7 @@ Result Searcher::Run() {
       const int state = child.snap.session[kGameState];
       if (Completed(child.snap)) {
         nodes_.push_back(std::move(child));
-        result.found = true;
-        result.moves = prefix + PathTo(static_cast<int>(nodes_.size()) - 1);
-        result.time_left = nodes_.back().snap.session[kTimeLeft];
-        result.nodes = nodes_.size();
-        return result;
+        return static_cast<int>(nodes_.size()) - 1;
       }
       if (state != 3) continue;  // dead, or out of time
       if (Breaks(child.snap)) continue;
@@ -394,21 +401,79 @@ Result Searcher::Run() {
       if (hero.x == from.x && hero.y == from.y &&
           (m.direction == kLeft || m.direction == kRight) && !m.space)
         child.tries = tries + 1;
-      if (!seen.insert(Key(v, hero, child)).second) continue;
-      if (child.collected > best_collected) {
-        best_collected = child.collected;
-        best_node = static_cast<int>(nodes_.size());
+      const uint64_t key = Key(v, hero, child);
+      if (!seen.insert(key).second) continue;
+      child.key = key;
+      if (child.collected > result->best_collected) {
+        result->best_collected = child.collected;
+        best_node_ = static_cast<int>(nodes_.size());
       }
       nodes_.push_back(std::move(child));
-      open.push({f, order++, static_cast<int>(nodes_.size()) - 1});
+      const int index = static_cast<int>(nodes_.size()) - 1;
+      if (commit && Progress(nodes_[index]) > root_progress &&
+          !banned.count(key))
+        return index;
+      open.push({f, order++, index});
     }
     if (options_.verbose && nodes_.size() % 20000 < 9)
       std::fprintf(stderr, "  %zu nodes, best %d diamonds\n", nodes_.size(),
-                   best_collected);
+                   result->best_collected);
+  }
+  return -1;
+}
+
+Result Searcher::Run() {
+  Result result;
+  result.best_collected = -1;
+  Node root;
+  size_t used = 0;
+  root.snap = Replay(engine_, options_.prefix, &used);
+  root.collected = root.snap.session[kDiamondsCollected];
+  const std::string prefix = options_.prefix.substr(0, used);
+  auto done = [&](int node) {
+    result.found = true;
+    result.moves = prefix + PathTo(node);
+    result.time_left = nodes_[node].snap.session[kTimeLeft];
+    result.nodes = nodes_.size();
+    return result;
+  };
+  nodes_.push_back(std::move(root));
+  if (Completed(nodes_[0].snap)) return done(0);
+  bool alive = true;
+  Score(nodes_[0], &alive);
+
+  if (!options_.commit) {
+    const int goal = Segment(0, {}, options_.max_nodes, false, &result);
+    if (goal >= 0) return done(goal);
+  } else {
+    // Greedy with backtracking: each segment searches for the next bit of
+    // progress and commits to the first it finds; a segment that finds
+    // nothing sends the search back one commitment, which then looks for
+    // another way forward.
+    struct Commit {
+      int node;
+      Snapshot snap;
+      std::unordered_set<uint64_t> banned;
+    };
+    std::vector<Commit> stack;
+    stack.push_back({0, nodes_[0].snap, {}});
+    while (!stack.empty() && nodes_.size() < options_.max_nodes) {
+      Commit& top = stack.back();
+      nodes_[top.node].snap = top.snap;
+      const int goal =
+          Segment(top.node, top.banned, options_.segment_nodes, true, &result);
+      if (goal >= 0 && Completed(nodes_[goal].snap)) return done(goal);
+      if (goal < 0) {
+        const uint64_t failed = nodes_[top.node].key;
+        stack.pop_back();
+        if (!stack.empty()) stack.back().banned.insert(failed);
+        continue;
+      }
+      stack.push_back({goal, nodes_[goal].snap, {}});
+    }
   }
   result.nodes = nodes_.size();
-  result.best_collected = best_collected;
-  result.best_moves = prefix + PathTo(best_node);
+  result.best_moves = prefix + PathTo(best_node_);
   return result;
 }
 

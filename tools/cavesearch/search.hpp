@@ -27,6 +27,10 @@ struct Stage {
 
 struct Options {
   size_t max_nodes = 400000;
+  // Greedy search with backtracking: commit to each next diamond (or plan
+  // stage) as soon as one is found, each search of at most segment_nodes.
+  bool commit = false;
+  size_t segment_nodes = 20000;
   // Moves with Space held (digging and collecting without stepping).
   bool space_moves = false;
   // Weight of the scans already spent against the distance still to go:
@@ -38,6 +42,9 @@ struct Options {
   // When above 0, the same cave at scans in different buckets of this many
   // scans counts as different, so that waiting is tried.
   int time_bucket = 0;
+  // When above 0, only the cells this close to the hero tell states apart:
+  // a much coarser search that forgets what happened far behind.
+  int local = 0;
   // Tell apart caves that differ only in where sand was dug.
   bool exact_sand = false;
   std::vector<Stage> stages;
