@@ -545,7 +545,7 @@ def cave_m():
     c.put(59, 35, "X")
     c.time, c.require, c.dpoints, c.dextra = 200, 99, 1, 2
     c.amoeba = 30
-    c.hints = ["--prefix RRRRRRRRDRRRRDDDDDDDDDDDDDRRRRRRRRRRRRRRRURRRRRRRRRRRRRRRRRDDDDDLLLLLLLLLLLLLLLU",
+    c.hints = ["--prefix RRRRRRRRRRRRDDDDDDDDDDDDDDRRRRRRRRRRRRRRRURRRRRRRRRRRRRRRRRDDDDDLLLLLLLLLLLLLLLU",
                "--wait amoeba"]
     return c
 
@@ -602,7 +602,7 @@ def cave_i():
     c.put(2, 2, "P")
     c.fill(61, 42, 63, 43, ".")
     c.put(63, 43, "X")
-    c.time, c.require, c.dpoints, c.dextra = 180, 35, 5, 10
+    c.time, c.require, c.dpoints, c.dextra = 150, 40, 5, 10
     return c
 
 
