@@ -16,13 +16,15 @@ NAME = "QURVEL10"
 TITLE = "tenth episode"
 
 
-def new(cave, title, notes, w, h, scheme, fill="."):
+def new(cave, title, notes, w, h, scheme, fill=".", key=None):
+    """A cave with its title, notes and colours, and its generator; `key`
+    keeps the draw of a cave that moved to another letter."""
     c = Cave(w, h, fill=fill)
     kind = "cave" if len(cave) == 1 else "intermission"
     c.title = f'{kind} {cave}: "{title}"'
     c.notes = notes
     c.scheme = SCHEMES[scheme] if isinstance(scheme, str) else scheme
-    return c, rng(NAME, cave)
+    return c, rng(NAME, key or cave)
 
 
 def scatter(c, r, x1, y1, x2, y2, ch, n, on="."):
@@ -354,15 +356,15 @@ def cave_g():
     return c
 
 
-# --- H: the amoeba let loose ---------------------------------------------------
+# --- I: the amoeba let loose ---------------------------------------------------
 
-def cave_h():
-    c, r = new("H", "Green Tide",
+def cave_i():
+    c, r = new("I", "Green Tide",
                ["The amoeba is loose in the lowlands and nothing holds it",
                 "back. It grows faster as its time runs out and then sets to",
                 "stone where it stands. Take the diamonds in its path first,",
                 "and be out of its way when it sets."],
-               64, 36, "night")
+               64, 36, "night", key="H")
     scatter(c, r, 2, 2, 63, 35, "r", 70)
     scatter(c, r, 2, 2, 63, 35, " ", 90)
     for x, y in [(3, 33), (4, 34), (6, 32), (3, 30)]:
@@ -550,15 +552,15 @@ def cave_m():
     return c
 
 
-# --- I: islands in the void -------------------------------------------------------------
+# --- H: islands in the void -------------------------------------------------------------
 
-def cave_i():
-    c, r = new("I", "Floating Islands",
+def cave_h():
+    c, r = new("H", "Floating Islands",
                ["Islands of sand hang in a great void, with diamonds inside",
                 "them and rocks on top. Squares and butterflies circle the",
                 "islands. Cross the void when the way is clear, and mind that",
                 "every tunnel you dig changes the way they fly."],
-               64, 44, "ice", fill=" ")
+               64, 44, "ice", fill=" ", key="I")
     islands = []
     tries = 0
     while len(islands) < 14 and tries < 500:
