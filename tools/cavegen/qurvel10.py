@@ -237,7 +237,7 @@ def cave_x1():
                ["A jar packed with amoeba, and its neck the only way out.",
                 "Stop the neck before the amoeba finds it, and the whole jar",
                 "is yours."],
-               20, 14, "moss")
+               20, 14, "clay")
     c.frame(2, 4, 18, 11, "w")
     c.fill(3, 5, 17, 10, "a")
     c.put(10, 4, ".")
@@ -496,7 +496,7 @@ def cave_l():
                 "up by nothing but the sand around it. Every tunnel you dig",
                 "at its foot starts a slide: let it come down, then pick the",
                 "diamonds out of the rubble."],
-               64, 40, "ember")
+               64, 40, (10, 12, 9))
     for y in range(8, 33):
         half = (y - 8) * 4 // 5 + 1
         for x in range(32 - half, 33 + half):
@@ -525,7 +525,7 @@ def cave_m():
                 "from it and the hedge grows in behind you. Close both sides",
                 "before the amoeba gets out, and the field turns to diamonds;",
                 "the diamond in the bottom fence lets you in."],
-               60, 36, "moss")
+               60, 36, "rose")
     scatter(c, r, 2, 2, 59, 35, "r", 70)
     c.fill(13, 12, 47, 27, ".")
     c.vline(13, 17, 27, "w")
