@@ -67,9 +67,9 @@ def cave_n():
     c = Cave(48, 30)
     for i, y in enumerate(range(6, 28, 5)):
         c.fill(1, y, 46, y, "w")
-        gap = 44 if i % 2 == 0 else 3
-        c.fill(gap, y, gap + 1, y, ".")
-    c.scatter(rnd, "r", 150)
+        gap = 42 if i % 2 == 0 else 2
+        c.fill(gap, y, gap + 3, y, ".")
+    c.scatter(rnd, "r", 100)
     c.scatter(rnd, "d", 40)
     # Fireflies pace in sealed pockets of each gallery: look, do not open.
     for x, y in [(12, 3), (30, 9), (18, 14), (36, 19), (10, 24)]:
@@ -82,7 +82,7 @@ def cave_n():
                 "Five galleries, each with its way down at the far end from",
                 "the last. Rocks lie thick: dig under them and step aside.",
                 "The fireflies in their stone boxes only watch."],
-          [("TIME", 200), ("REQUIRE", 30), ("DPOINTS", 10), ("DEXTRA", 20),
+          [("TIME", 200), ("REQUIRE", 25), ("DPOINTS", 10), ("DEXTRA", 20),
            ("COLOUR5", 7), ("COLOUR4", 12), ("COLOUR3", 2)], c)
 
 
