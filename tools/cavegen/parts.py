@@ -123,9 +123,12 @@ def shaft(c, x, y, depth, enemy="b"):
     A rock let in through the plug cannot miss it. Returns the rock's cell."""
     c.put(x, y - 1, "r")
     c.put(x, y, ".")
+    c.put(x - 1, y, ".")
+    c.put(x + 1, y, ".")
     c.vline(x, y + 1, y + depth, " ")
-    c.vline(x - 1, y, y + depth + 1, "w")
-    c.vline(x + 1, y, y + depth + 1, "w")
+    # The walls start under the plug, so the hero can dig it from beside.
+    c.vline(x - 1, y + 1, y + depth + 1, "w")
+    c.vline(x + 1, y + 1, y + depth + 1, "w")
     c.put(x, y + depth + 1, "w")
     c.put(x, y + depth, enemy)
     return (x, y - 1)

@@ -18,7 +18,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CAVES = [c for c in "ABCDEFGHIJKLMNOP"] + ["X1", "X2", "X3", "X4"]
-STRATEGIES = ["--nodes 200000", "--local 4 --nodes 200000", "--local 2 --weight 0.5 --nodes 200000",
+STRATEGIES = ["--nodes 200000", "--commit --nodes 200000", "--local 4 --nodes 200000", "--local 2 --weight 0.5 --nodes 200000",
               "--space --local 3 --nodes 200000"]
 
 
