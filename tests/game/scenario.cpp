@@ -7,6 +7,7 @@
 #include "platform/sound.hpp"
 #include "platform/window.hpp"
 #include "resources/text_map.hpp"
+#include "move_keys.hpp"
 
 namespace qz::testing {
 namespace {
@@ -84,25 +85,6 @@ char CharOf(TileCode t, uint8_t s) {
   if (t >= tile::kEntrance1 && t <= tile::kEntrance4)
     return static_cast<char>('E' + t - tile::kEntrance1);
   return '?';
-}
-
-int ArrowOf(char move) {
-  switch (move) {
-    case 'L':
-    case 'l':
-      return vk::kLeft;
-    case 'R':
-    case 'r':
-      return vk::kRight;
-    case 'U':
-    case 'u':
-      return vk::kUp;
-    case 'D':
-    case 'd':
-      return vk::kDown;
-    default:
-      return 0;
-  }
 }
 
 Direction DirectionOf(int arrow) {
@@ -203,7 +185,7 @@ Scenario::Scenario(std::vector<std::string> rows, CaveFields f) {
 void Scenario::Run(std::string_view moves) {
   const uint32_t period = IsIntermission(session.cave_number) ? 80 : 160;
   for (const char move : moves) {
-    const int arrow = ArrowOf(move);
+    const int arrow = tool::ArrowOfMove(move);
     for (const int key :
          {vk::kLeft, vk::kRight, vk::kUp, vk::kDown, vk::kSpace})
       input.key_down[key] = 0;

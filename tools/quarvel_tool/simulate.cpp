@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command.hpp"
+#include "move_keys.hpp"
 #include "game/scan.hpp"
 #include "game/session.hpp"
 #include "platform/headless_host.hpp"
@@ -124,29 +125,10 @@ void Send(HostEventType type, int key) {
   run.host->AddEvent(run.host->Ticks(), e);
 }
 
-int ArrowOf(char move) {
-  switch (move) {
-    case 'L':
-    case 'l':
-      return vk::kLeft;
-    case 'R':
-    case 'r':
-      return vk::kRight;
-    case 'U':
-    case 'u':
-      return vk::kUp;
-    case 'D':
-    case 'd':
-      return vk::kDown;
-    default:
-      return 0;
-  }
-}
-
 // Changes the held keys to those of `move`. The events go out one per loop
 // pass, releases first, long before the next scan 160 ms later.
 void HoldFor(char move) {
-  const int arrow = ArrowOf(move);
+  const int arrow = tool::ArrowOfMove(move);
   const bool space = move >= 'a' && move <= 'z';
   if (run.held_arrow != 0 && run.held_arrow != arrow)
     Send(HostEventType::kKeyUp, run.held_arrow);
