@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "../tests/resources/lzhuf_samples.hpp"
-#include "game/tiles.hpp"
-#include "resources/lzhuf.hpp"
+#include "../tests/base/lzhuf_samples.hpp"
+#include "base/tiles.hpp"
+#include "base/lzhuf.hpp"
 
 namespace {
 

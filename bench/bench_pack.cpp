@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "resources/cave_files.hpp"
 #include "resources/pack.hpp"
 

@@ -18,7 +18,7 @@ if(PNG_FOUND)
   add_executable(art-sheet EXCLUDE_FROM_ALL
     ${CMAKE_SOURCE_DIR}/tools/quarvel_tool/main.cpp
     ${CMAKE_SOURCE_DIR}/tools/quarvel_tool/sheet.cpp
-    ${CMAKE_SOURCE_DIR}/src/game/tiles.cpp
+    ${CMAKE_SOURCE_DIR}/src/base/tiles.cpp
     ${QZ_ART_SOURCE})
   target_include_directories(art-sheet PRIVATE ${CMAKE_SOURCE_DIR}/src
     ${CMAKE_SOURCE_DIR}/tools/quarvel_tool ${CMAKE_SOURCE_DIR}/tools/packbuild)

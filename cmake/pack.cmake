@@ -2,11 +2,11 @@
 # compiled as quarvel_pack and linked into the core. packbuild itself needs
 # only the codec, the tile names, the record formats and the text map import,
 # so it builds before anything that embeds the pack.
-file(GLOB QZ_CODEC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/lzhuf*.cpp)
+file(GLOB QZ_CODEC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/lzhuf*.cpp)
 list(APPEND QZ_CODEC_SOURCES
-  ${CMAKE_SOURCE_DIR}/src/game/tiles.cpp
+  ${CMAKE_SOURCE_DIR}/src/base/tiles.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/pack_format.cpp
-  ${CMAKE_SOURCE_DIR}/src/resources/cave_format.cpp
+  ${CMAKE_SOURCE_DIR}/src/base/cave_format.cpp
   ${CMAKE_SOURCE_DIR}/src/resources/text_map.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/file_access.cpp)
 add_library(quarvel_codec STATIC ${QZ_CODEC_SOURCES})

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_target.hpp"
-#include "resources/cave_format.hpp"
+#include "base/cave_format.hpp"
 
 namespace qz::fuzz {
 

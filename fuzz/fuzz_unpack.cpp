@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_target.hpp"
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 
 namespace qz::fuzz {
 

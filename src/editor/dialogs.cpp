@@ -5,10 +5,10 @@
 
 #include "editor/editor.hpp"
 #include "game/session.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/draw.hpp"
 #include "platform/window.hpp"
-#include "resources/text.hpp"
+#include "base/text.hpp"
 
 namespace qz {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/screens.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/display.hpp"
 #include "resources/images.hpp"
 

@@ -7,7 +7,7 @@
 #include "game/view.hpp"
 #include "platform/draw.hpp"
 #include "platform/window.hpp"
-#include "resources/text.hpp"
+#include "base/text.hpp"
 
 namespace qz {
 namespace {

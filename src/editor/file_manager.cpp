@@ -1,7 +1,7 @@
 #include "editor/file_manager.hpp"
 
 #include "editor/editor.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/files.hpp"
 #include "platform/window.hpp"
 #include "resources/cave_files.hpp"

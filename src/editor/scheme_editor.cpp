@@ -5,7 +5,7 @@
 #include "editor/editor.hpp"
 #include "platform/draw.hpp"
 #include "platform/window.hpp"
-#include "resources/text.hpp"
+#include "base/text.hpp"
 
 namespace qz {
 

@@ -6,7 +6,7 @@
 
 #include "platform/files.hpp"
 #include "platform/window.hpp"
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 
 namespace qz {
 

@@ -7,7 +7,7 @@
 #include "frontend/screens.hpp"
 #include "game/random.hpp"
 #include "game/session.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"

@@ -6,10 +6,10 @@
 #include "frontend/menu.hpp"
 #include "frontend/startup.hpp"
 #include "game/session.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/draw.hpp"
 #include "resources/listings.hpp"
-#include "resources/text.hpp"
+#include "base/text.hpp"
 
 namespace qz {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "frontend/high_scores.hpp"
 #include "game/session.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/font.hpp"
 #include "platform/sound.hpp"
 #include "resources/cave_files.hpp"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 
 namespace qz {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 
 namespace qz {
 

@@ -1,11 +1,11 @@
 #include "game/status_line.hpp"
 
 #include "game/session.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "game/view.hpp"
 #include "platform/draw.hpp"
 #include "resources/listings.hpp"
-#include "resources/text.hpp"
+#include "base/text.hpp"
 
 namespace qz {
 namespace {

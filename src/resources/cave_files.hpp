@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/tiles.hpp"
-#include "resources/cave_format.hpp"
+#include "base/tiles.hpp"
+#include "base/cave_format.hpp"
 
 namespace qz {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/display.hpp"
 
 namespace qz {

@@ -5,7 +5,7 @@
 #include "platform/dir_search.hpp"
 #include "platform/files.hpp"
 #include "resources/pack.hpp"
-#include "resources/text.hpp"
+#include "base/text.hpp"
 
 namespace qz {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 
 namespace qz {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 
 namespace qz {
 

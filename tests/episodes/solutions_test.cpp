@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "resources/cave_files.hpp"
-#include "resources/cave_format.hpp"
+#include "base/cave_format.hpp"
 
 namespace qz {
 namespace {

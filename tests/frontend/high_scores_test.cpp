@@ -4,7 +4,7 @@
 
 #include "platform/files.hpp"
 #include "platform/window.hpp"
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 #include "temp_folder.hpp"
 #include "test_host.hpp"
 

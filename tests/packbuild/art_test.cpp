@@ -8,7 +8,7 @@
 #include <fstream>
 #include <set>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 
 namespace qz::packbuild {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "resources/cave_format.hpp"
+#include "base/cave_format.hpp"
 #include "stand_ins.hpp"
 #include "temp_folder.hpp"
 

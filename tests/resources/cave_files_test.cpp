@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/files.hpp"
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 #include "resources/pack.hpp"
 #include "temp_folder.hpp"
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <set>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/sound.hpp"
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 #include "temp_folder.hpp"
 
 namespace qz {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "resources/cave_format.hpp"
+#include "base/cave_format.hpp"
 #include "resources/pack.hpp"
 #include "temp_folder.hpp"
 

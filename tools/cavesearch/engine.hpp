@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 
 namespace qz::search {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 
 namespace qz::packbuild {
 namespace {

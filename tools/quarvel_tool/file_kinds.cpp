@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "frontend/high_scores.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #include "platform/files.hpp"
-#include "resources/cave_format.hpp"
+#include "base/cave_format.hpp"
 #include "resources/pack.hpp"
 
 namespace qz::tool {

@@ -7,7 +7,7 @@
 #include "command.hpp"
 #include "file_kinds.hpp"
 #include "frontend/high_scores.hpp"
-#include "resources/cave_format.hpp"
+#include "base/cave_format.hpp"
 #include "resources/pack.hpp"
 
 namespace qz::tool {

@@ -7,8 +7,8 @@
 #include "command.hpp"
 #include "file_kinds.hpp"
 #include "frontend/high_scores.hpp"
-#include "resources/cave_format.hpp"
-#include "resources/lzhuf.hpp"
+#include "base/cave_format.hpp"
+#include "base/lzhuf.hpp"
 #include "resources/pack.hpp"
 
 namespace qz::tool {

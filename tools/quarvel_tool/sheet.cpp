@@ -10,7 +10,7 @@
 
 #include "art.hpp"
 #include "command.hpp"
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 #ifndef QZ_SHEET_SOURCES_ONLY
 #include "resources/pack.hpp"
 #endif

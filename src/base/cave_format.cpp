@@ -1,9 +1,9 @@
-#include "resources/cave_format.hpp"
+#include "base/cave_format.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 
 namespace qz {
 namespace {

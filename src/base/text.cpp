@@ -1,4 +1,4 @@
-#include "resources/text.hpp"
+#include "base/text.hpp"
 
 namespace qz {
 

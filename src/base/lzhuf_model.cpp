@@ -1,7 +1,7 @@
 // The adaptive Huffman model exactly as published: the order of swaps and
 // the rebuild decide every code, so they are kept step for step.
 
-#include "resources/lzhuf_model.hpp"
+#include "base/lzhuf_model.hpp"
 
 #include <cstddef>
 #include <cstring>

@@ -8,7 +8,7 @@
 // the draining at the end of the source all shape the bits (the Huffman model
 // is in lzhuf_model.cpp).
 
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 
 #include <array>
 #include <bit>
@@ -16,7 +16,7 @@
 #include <limits>
 #include <memory>
 
-#include "resources/lzhuf_model.hpp"
+#include "base/lzhuf_model.hpp"
 
 namespace qz {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/tiles.hpp"
+#include "base/tiles.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "resources/lzhuf.hpp"
+#include "base/lzhuf.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "resources/lzhuf_samples.hpp"
+#include "base/lzhuf_samples.hpp"
 
 namespace qz {
 namespace {
