@@ -36,15 +36,60 @@ class Noise:
         return (self.s >> 8) / float(1 << 23) - 1.0
 
 
-def save(name, samples, peak=0.9):
-    """Scales to `peak` of full range, removes any DC and writes 8 bits."""
-    mean = sum(samples) / len(samples)
-    samples = [s - mean for s in samples]
-    top = max(abs(s) for s in samples) or 1.0
-    scale = peak / top
-    data = bytes(max(1, min(255, int(round(128 + 127 * s * scale)))) for s in samples)
+def loudest_window(samples, rate, ms=100):
+    """The RMS of the loudest stretch of `ms` milliseconds (the whole sound
+    when it is shorter): what the ear takes as a short sound's loudness."""
+    w = max(1, min(len(samples), int(rate * ms / 1000)))
+    acc = sum(s * s for s in samples[:w])
+    best = acc
+    for i in range(w, len(samples)):
+        acc += samples[i] * samples[i] - samples[i - w] * samples[i - w]
+        best = max(best, acc)
+    return math.sqrt(max(best, 0.0) / w)
+
+
+def db(v):
+    return 20 * math.log10(v) if v > 0 else -120.0
+
+
+CEILING = 0.93  # the highest a sample may reach, of full range
+
+
+def limit(samples, ceiling):
+    """A soft knee above two thirds of the ceiling: loud sounds get their
+    level from density, not from clipped peaks."""
+    knee = ceiling * 2 / 3
+    room = ceiling - knee
+    out = []
+    for s in samples:
+        a = abs(s)
+        if a > knee:
+            a = knee + room * math.tanh((a - knee) / room)
+            s = a if s > 0 else -a
+        out.append(s)
+    return out
+
+
+def write(name, samples):
+    data = bytes(max(1, min(255, int(round(128 + 127 * s)))) for s in samples)
     with open(os.path.join(HERE, name + '.snd'), 'wb') as f:
         f.write(data)
+
+
+def save(name, samples, rate, level):
+    """Removes any DC, then brings the loudest 100 ms to `level` dBFS RMS,
+    easing peaks under the ceiling on the way (a few rounds, since the knee
+    takes back some of the gain)."""
+    mean = sum(samples) / len(samples)
+    samples = [s - mean for s in samples]
+    target = 10 ** (level / 20)
+    out = samples
+    for _ in range(8):
+        gain = target / (loudest_window(out, rate) or 1.0)
+        if abs(gain - 1) < 0.003:
+            break
+        out = limit([s * gain for s in out], CEILING)
+    write(name, out)
 
 
 def env(t, attack, decay):
@@ -134,10 +179,12 @@ def dig(seed, centre):
 
 
 def eat_diamond():
-    """Picking up a diamond: two quick rising notes with a sparkle."""
+    """Picking up a diamond: two quick rising notes with a sparkle. It starts
+    on G, a note none of the falling diamonds' chimes (A, D, E) begins on, so
+    a catch is told from a fall by ear."""
     rate = 11025
     out = [0.0] * int(rate * 0.26)
-    for start, f in ((0.0, 1318.5), (0.06, 1975.5)):
+    for start, f in ((0.0, 1568.0), (0.06, 2093.0)):
         for i in range(len(out)):
             t = i / rate - start
             if t >= 0:
@@ -236,13 +283,15 @@ def converter():
 
 def water():
     """The amoeba's bubbling: little rising blips scattered round a ring of
-    2 s at 4096 Hz, so the loop has no seam."""
+    2 s at 4096 Hz, so the loop has no seam. A blip rises to four times its
+    start, at most 1600 Hz: under the 2048 Hz the rate can carry, so
+    nothing folds back as a whistle."""
     rate, n = 4096, 8192
     out = [0.0] * n
     noise = Noise(22)
     at = 0
     while at < n:
-        f0 = 300 + 250 * (noise() + 1)
+        f0 = 200 + 100 * (noise() + 1)
         length = int(rate * (0.03 + 0.02 * (noise() + 1)))
         phase = 0.0
         for j in range(length):
@@ -401,30 +450,119 @@ def check():
             bad += abs(d[-1] - d[0]) > inner
         bad += len(d) < 45 or clipped > 0 or abs(dc) > 1.0
         print(line)
+    # The balance: the explosion is the loudest effect, and none stands more
+    # than 6 dB above the middle one.
+    loud = {name: db(loudest_window(read(name), rate_of(name)))
+            for name in LEVELS if name != 'thememusic4khz-8bit'}
+    median = sorted(loud.values())[len(loud) // 2]
+    for name, v in sorted(loud.items()):
+        if v > median + 6 or (name != 'crash-11khz' and v >= loud['crash-11khz']):
+            print('%-22s %.1f dB against a median of %.1f: out of balance' % (name, v, median))
+            bad += 1
     return bad
+
+
+# Each sound's loudness: the RMS of its loudest 100 ms, in dBFS. The
+# explosion stands out; what the hero does at every step (digging, a rock
+# landing, a falling diamond) sits under the calls that say something
+# happened; the two loops that can run for minutes stay in the background.
+# No effect is more than 6 dB above the middle one (see --check).
+LEVELS = {
+    'converter-14khz': -16.0,
+    'crash-11khz': -10.0,
+    'diamond1-22khz': -15.0,
+    'diamond2-22khz': -15.0,
+    'diamond3-11khz': -15.0,
+    'eat1-22khz': -18.0,
+    'eat2-22khz': -18.0,
+    'eatdiamond-11khz': -14.0,
+    'levelinit1-22khz': -13.0,
+    'levelinit2-22khz': -15.0,
+    'rock-11khz': -14.0,
+    'startend-11khz': -13.0,
+    'water-4khz': -17.0,
+    'countdownloop-11khz': -15.0,
+    'countdownall-11khz': -13.0,
+    'thememusic4khz-8bit': -14.0,
+}
+VOICE_LEVEL = -17.0
+VOICES = ['%dsec-%dkhz' % (k, 4 if k == 9 else 6) for k in range(1, 10)]
+
+
+def rate_of(name):
+    if name.startswith('9sec'):
+        return 4000
+    if name in ('water-4khz', 'thememusic4khz-8bit'):
+        return 4096
+    return {'6khz': 6000, '11khz': 11025, '14khz': 14000, '22khz': 22050}[name.split('-')[-1]]
+
+
+def read(name):
+    with open(os.path.join(HERE, name + '.snd'), 'rb') as f:
+        return [(b - 128) / 127.0 for b in f.read()]
+
+
+def level_voices():
+    """Brings the spoken numbers to one loudness, as far as their peaks
+    allow (a word is never squeezed). Run again, it changes nothing."""
+    for name in VOICES:
+        path = os.path.join(HERE, name + '.snd')
+        if not os.path.exists(path):
+            continue
+        data = read(name)
+        peak = max(abs(v) for v in data) or 1.0
+        gain = min(10 ** (VOICE_LEVEL / 20) / (loudest_window(data, rate_of(name)) or 1.0),
+                   CEILING / peak)
+        if abs(gain - 1) > 0.01:
+            write(name, [v * gain for v in data])
+
+
+def measure():
+    """name, RMS of the whole sound, of its loudest 100 ms, and its peak
+    (all dBFS), with the effects' median."""
+    rows = []
+    for name in VOICES + sorted(LEVELS):
+        d = read(name)
+        whole = math.sqrt(sum(v * v for v in d) / len(d))
+        rows.append((name, db(whole), db(loudest_window(d, rate_of(name))),
+                     db(max(abs(v) for v in d))))
+    print('%-22s %8s %8s %8s' % ('sound', 'RMS', 'loudest', 'peak'))
+    for r in rows:
+        print('%-22s %8.1f %8.1f %8.1f' % r)
+    effects = sorted(r[2] for r in rows if r[0] in LEVELS and r[0] != 'thememusic4khz-8bit')
+    print('effects: median %.1f, loudest %.1f' % (effects[len(effects) // 2], effects[-1]))
+    return rows
 
 
 def main():
     if '--check' in sys.argv[1:]:
         sys.exit(1 if check() else 0)
+    if '--measure' in sys.argv[1:]:
+        measure()
+        return
     if '--voices' in sys.argv[1:]:
         voices()
-    save('converter-14khz', converter(), 0.8)
-    save('crash-11khz', crash())
-    save('diamond1-22khz', chime(22050, 1760.0, 0.30))
-    save('diamond2-22khz', chime(22050, 2349.3, 0.28, 1.03))
-    save('diamond3-11khz', chime(11025, 1318.5, 0.34, 0.97))
-    save('eat1-22khz', dig(15, 2500))
-    save('eat2-22khz', dig(16, 1700))
-    save('eatdiamond-11khz', eat_diamond())
-    save('levelinit1-22khz', level_init1())
-    save('levelinit2-22khz', level_init2())
-    save('rock-11khz', rock())
-    save('startend-11khz', start_end())
-    save('water-4khz', water(), 0.7)
-    save('countdownloop-11khz', countdown_loop(), 0.7)
-    save('countdownall-11khz', countdown_all())
-    save('thememusic4khz-8bit', theme(), 0.85)
+    level_voices()
+    made = {
+        'converter-14khz': converter(),
+        'crash-11khz': crash(),
+        'diamond1-22khz': chime(22050, 1760.0, 0.30),
+        'diamond2-22khz': chime(22050, 2349.3, 0.28, 1.03),
+        'diamond3-11khz': chime(11025, 1318.5, 0.34, 0.97),
+        'eat1-22khz': dig(15, 2500),
+        'eat2-22khz': dig(16, 1700),
+        'eatdiamond-11khz': eat_diamond(),
+        'levelinit1-22khz': level_init1(),
+        'levelinit2-22khz': level_init2(),
+        'rock-11khz': rock(),
+        'startend-11khz': start_end(),
+        'water-4khz': water(),
+        'countdownloop-11khz': countdown_loop(),
+        'countdownall-11khz': countdown_all(),
+        'thememusic4khz-8bit': theme(),
+    }
+    for name, samples in made.items():
+        save(name, samples, rate_of(name), LEVELS[name])
 
 
 if __name__ == '__main__':

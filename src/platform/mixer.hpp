@@ -12,7 +12,8 @@ inline constexpr int kMixerMinRate = 100;
 // The samples of a sound, shared by all its copies; resets their voices.
 void MixerSetSamples(int sound, std::vector<uint8_t> samples, int rate);
 void MixerPlay(int sound, int copy, bool loop);
-// Stopping keeps the position; a later play continues from there.
+// Stopping keeps the position; a later play continues from there. What was
+// playing fades out over a few milliseconds rather than being cut.
 void MixerStop(int sound, int copy);
 void MixerRewind(int sound, int copy);
 void MixerSetRate(int sound, int copy, int hz);

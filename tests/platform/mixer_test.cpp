@@ -41,6 +41,8 @@ TEST_F(MixerTest, StopKeepsThePositionAndPlayContinues) {
   MixerPlay(kS, 2, false);
   Render(2, 8000);
   MixerStop(kS, 2);
+  EXPECT_FALSE(MixerVoicePlaying(kS, 2));
+  Render(100, 8000);  // past the fade
   EXPECT_FLOAT_EQ(Render(3, 8000)[0], 0.0f);
   EXPECT_EQ(MixerVoicePosition(kS, 2), 2.0);
   MixerPlay(kS, 2, false);
@@ -61,6 +63,29 @@ TEST_F(MixerTest, LoopWrapsForeverAtAnyRate) {
   Render(1000, 1000);
   EXPECT_TRUE(MixerVoicePlaying(kS, 1));
   EXPECT_LT(MixerVoicePosition(kS, 1), 3.0 + 100.0);
+}
+
+TEST_F(MixerTest, AStoppedLoopFadesOutInsteadOfCutting) {
+  MixerSetSamples(kS, std::vector<uint8_t>(64, 228), 8000);
+  MixerPlay(kS, 1, true);
+  Render(10, 8000);
+  MixerStop(kS, 1);
+  // 4 ms at 8000 Hz: 32 samples, each a little below the one before.
+  const auto out = Render(40, 8000);
+  EXPECT_FLOAT_EQ(out[0], Level(228));
+  for (int i = 1; i < 32; ++i) {
+    EXPECT_LT(out[i], out[i - 1]) << i;
+    EXPECT_GT(out[i], 0.0f) << i;
+  }
+  EXPECT_FLOAT_EQ(out[32], 0.0f);
+  EXPECT_FLOAT_EQ(out[39], 0.0f);
+  // A play during the fade takes over where the stop left the voice.
+  MixerPlay(kS, 1, true);
+  Render(10, 8000);
+  MixerStop(kS, 1);
+  Render(3, 8000);
+  MixerPlay(kS, 1, true);
+  EXPECT_FLOAT_EQ(Render(1, 8000)[0], Level(228));
 }
 
 TEST_F(MixerTest, EveryVoiceAtItsOwnRateOnTheDeviceRate) {
