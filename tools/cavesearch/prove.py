@@ -1,13 +1,22 @@
 #!/usr/bin/env python3
 """Finds and checks the solutions of the built-in caves.
 
-usage: prove.py [--build DIR] [--jobs N] [--search] EPISODE [CAVE ...]
+usage: prove.py [--build DIR] [--jobs N] [--search] [--seeds LIST]
+                EPISODE [CAVE ...]
 
 For every cave it replays assets/episodes/<EPISODE>/<CAVE>.moves through
-`quarvel-tool simulate` on the episode as the freshly built pack holds it. With --search, a cave whose moves are missing or no
-longer complete it is searched anew with cavesearch (hints from the map's
-"#@" lines) and the new moves are written only once simulate confirms them.
-Prints one line per cave: the moves, the seconds left over and the outcome.
+`quarvel-tool simulate` on the episode as the freshly built pack holds it.
+A cave starts from the time of day, so --seeds (milliseconds of the day,
+comma-separated, or "all" for the nine the solutions test plays) proves it
+at each: the seed's own <CAVE>.<SEED>.moves where one is stored, the main
+moves otherwise. With --search, a cave whose moves are missing or no longer
+complete it is searched anew with cavesearch (hints from the map's "#@"
+lines) at that seed, and the new moves are written only once simulate
+confirms them: as the main moves at seed 0, else as the seed's own (unless
+the main moves carry over, then nothing is written). --fresh searches even
+where stored moves complete, to try the solver at seeds it never saw.
+Prints one line per cave and seed: the moves, the seconds left over and the
+outcome.
 """
 import argparse
 import json
@@ -22,14 +31,23 @@ STRATEGIES = ["--nodes 200000", "--commit --nodes 200000", "--local 4 --nodes 20
               "--space --local 3 --nodes 200000"]
 
 
-def simulate(build, episode, cave, moves):
+# The times of day the solutions test plays every cave at.
+SEEDS = [0, 1, 3600000, 21600000, 36000000, 43200000, 54000000, 72000000, 86399999]
+
+
+def simulate(build, episode, cave, moves, seed=0):
     """Plays the moves on the cave as the built pack holds it, at the pace of
     its place in the episode (intermissions scan twice as fast)."""
     out = subprocess.run(
         [os.path.join(build, "quarvel-tool"), "simulate", "--episode",
          f"*{episode}.EPI", "--cave", str(CAVES.index(cave) + 1),
-         "--moves", moves], capture_output=True, text=True, check=True).stdout
+         "--seed", str(seed), "--moves", moves],
+        capture_output=True, text=True, check=True).stdout
     return json.loads(out)
+
+
+def moves_path(folder, cave, seed):
+    return os.path.join(folder, f"{cave}.moves" if seed == 0 else f"{cave}.{seed}.moves")
 
 
 def read(path):
@@ -39,36 +57,38 @@ def read(path):
         return f.read().strip()
 
 
-def prove(build, episode, cave, search, extra):
+def prove(build, episode, cave, seed, search, fresh, extra):
     folder = os.path.join(ROOT, "assets", "episodes", episode)
     map_path = os.path.join(folder, f"{cave}.map")
-    moves_path = os.path.join(folder, f"{cave}.moves")
-    moves = read(moves_path)
-    if moves:
-        result = simulate(build, episode, cave, moves)
+    main_path = moves_path(folder, cave, 0)
+    own_path = moves_path(folder, cave, seed)
+    moves = read(own_path) or read(main_path)
+    if moves and not fresh:
+        result = simulate(build, episode, cave, moves, seed)
         if result["completed"]:
-            return cave, len(moves), result["time_left"], "ok"
-    if not search:
-        return cave, len(moves), 0, "NOT COMPLETED"
+            return cave, seed, len(moves), result["time_left"], "ok"
+    if not search and not fresh:
+        return cave, seed, len(moves), 0, "NOT COMPLETED"
     # Searches of different grain, finest first: the first that finishes
     # the cave wins.
     last = []
     for strategy in STRATEGIES:
         found = subprocess.run(
-            [os.path.join(build, "cavesearch"), "--map", map_path] + strategy.split() + extra,
-            capture_output=True, text=True)
+            [os.path.join(build, "cavesearch"), "--map", map_path, "--seed", str(seed)]
+            + strategy.split() + extra, capture_output=True, text=True)
         moves = found.stdout.strip()
         if found.returncode == 0 and moves:
             break
         last = found.stderr.strip().splitlines()
     else:
-        return cave, 0, 0, "NO SOLUTION: " + (last[0] if last else "")
-    result = simulate(build, episode, cave, moves)
+        return cave, seed, 0, 0, "NO SOLUTION: " + (last[0] if last else "")
+    result = simulate(build, episode, cave, moves, seed)
     if not result["completed"]:
-        return cave, len(moves), 0, "FOUND BUT NOT CONFIRMED"
-    with open(moves_path, "w") as f:
-        f.write(moves + "\n")
-    return cave, len(moves), result["time_left"], "found"
+        return cave, seed, len(moves), 0, "FOUND BUT NOT CONFIRMED"
+    if not fresh:
+        with open(own_path, "w") as f:
+            f.write(moves + "\n")
+    return cave, seed, len(moves), result["time_left"], "found"
 
 
 def main():
@@ -77,6 +97,9 @@ def main():
     p.add_argument("--jobs", type=int, default=4)
     p.add_argument("--search", action="store_true")
     p.add_argument("--extra", default="", help="more cavesearch options")
+    p.add_argument("--seeds", default="0", help='comma-separated, or "all"')
+    p.add_argument("--fresh", action="store_true",
+                   help="search whatever is stored, write nothing")
     p.add_argument("episode")
     p.add_argument("caves", nargs="*")
     a = p.parse_args()
@@ -84,15 +107,18 @@ def main():
     folder = os.path.join(ROOT, "assets", "episodes", a.episode)
     caves = [c for c in caves if os.path.exists(os.path.join(folder, f"{c}.map"))]
     extra = a.extra.split()
+    seeds = SEEDS if a.seeds == "all" else [int(x) for x in a.seeds.split(",")]
     # The pack is built from the maps: bring it up to date first.
     subprocess.run(["ninja", "-C", a.build, "quarvel-tool", "cavesearch"],
                    check=True, stdout=subprocess.DEVNULL)
     bad = 0
     with ThreadPoolExecutor(a.jobs) as pool:
-        jobs = [pool.submit(prove, a.build, a.episode, c, a.search, extra) for c in caves]
+        jobs = [pool.submit(prove, a.build, a.episode, c, s, a.search, a.fresh, extra)
+                for c in caves for s in seeds]
         for j in jobs:
-            cave, n, left, outcome = j.result()
-            print(f"{a.episode} {cave:3} {n:5} moves {left:4} s left  {outcome}", flush=True)
+            cave, seed, n, left, outcome = j.result()
+            print(f"{a.episode} {cave:3} {seed:8} {n:5} moves {left:4} s left  {outcome}",
+                  flush=True)
             bad += outcome not in ("ok", "found")
     sys.exit(1 if bad else 0)
 
