@@ -22,6 +22,7 @@
 #include "platform/headless_host.hpp"
 #include "platform/window.hpp"
 #include "resources/images.hpp"
+#include "resources/pack_loaders.hpp"
 
 namespace {
 

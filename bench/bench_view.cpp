@@ -19,6 +19,7 @@
 #include "platform/font.hpp"
 #include "platform/headless_host.hpp"
 #include "resources/images.hpp"
+#include "resources/pack_loaders.hpp"
 
 namespace {
 

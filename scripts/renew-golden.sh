@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-ninja -C "$build" quarvel_tests
-QZ_RENEW_GOLDEN=1 "$build/quarvel_tests" --gtest_filter='Golden*'
-"$build/quarvel_tests" --gtest_filter='Golden*'
+ninja -C "$build" quarvel_program_tests
+QZ_RENEW_GOLDEN=1 "$build/quarvel_program_tests" --gtest_filter='Golden*'
+"$build/quarvel_program_tests" --gtest_filter='Golden*'
 git -C "$root" status --short -- tests/golden

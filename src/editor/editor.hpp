@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/screens.hpp"
+#include "ui/page_frame.hpp"
 #include "base/tiles.hpp"
 #include "platform/display.hpp"
 #include "resources/images.hpp"

@@ -11,6 +11,7 @@
 #include "resources/images.hpp"
 #include "resources/listings.hpp"
 #include "resources/pack.hpp"
+#include "resources/pack_loaders.hpp"
 
 namespace qz {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "resources/pack.hpp"
+#include "base/streams.hpp"
 
 namespace qz {
 
@@ -61,14 +61,6 @@ bool LoadFont(ByteStream& stream) {
   FreeGlyphs(glyph_table);
   glyph_table = fresh;
   return true;
-}
-
-bool LoadFont() {
-  ByteStream stream;
-  if (!OpenPackEntry("font.spp", &stream)) return false;
-  const bool loaded = LoadFont(stream);
-  FreeStream(stream);
-  return loaded;
 }
 
 void FreeFont() { FreeGlyphs(glyph_table); }

@@ -21,10 +21,8 @@ inline const MaskImage* Glyph(uint8_t code) {
   return code == 0 ? nullptr : glyph_table.glyph[code];
 }
 
-// Reads "font.spp" from the resource pack. False, with the table as it was,
-// when the entry is missing or damaged.
-bool LoadFont();
-// The same from a stream holding the font file's bytes.
+// Reads the font file's bytes. False, with the table as it was, when they
+// are damaged. (The pack's own font: LoadFont() in resources/pack_loaders.)
 bool LoadFont(ByteStream& stream);
 void FreeFont();
 

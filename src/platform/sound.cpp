@@ -5,7 +5,7 @@
 
 #include "platform/host.hpp"
 #include "platform/mixer.hpp"
-#include "resources/pack.hpp"
+#include "base/streams.hpp"
 
 namespace qz {
 
@@ -77,8 +77,6 @@ void InitSoundTable() {
     }
   }
 }
-
-void LoadSounds() { LoadSounds(&OpenPackEntry); }
 
 void LoadSounds(SoundSource source) {
   for (int s = 1; s <= kSoundCount; ++s) {

@@ -61,11 +61,11 @@ void InitSoundTable();
 void SetSoundLength(int sound, int32_t bytes);
 int32_t SoundLengthMs(int sound);
 
-// Where LoadSounds finds "<name>.snd"; the resource pack unless a test says.
+// Where LoadSounds finds "<name>.snd" (the pack's own sounds: LoadSounds()
+// in resources/pack_loaders).
 using SoundSource = bool (*)(std::string_view name, ByteStream* stream);
 // Loads all 25 sounds into the mixer, one voice per copy. A missing entry
 // leaves that sound silent (no samples, length 0) and the rest still load.
-void LoadSounds();
 void LoadSounds(SoundSource source);
 // Stops and lets go of every copy, sound 1 first and within a sound the
 // highest copy first; afterwards no copy plays until LoadSounds again.

@@ -1,7 +1,6 @@
 #include "resources/pack.hpp"
 
 #include <cstdio>
-#include <cstring>
 
 namespace qz {
 
@@ -47,26 +46,5 @@ bool ReadFileStream(const std::string& path, ByteStream* stream) {
   *stream = ByteStream{0, std::move(bytes), false};
   return true;
 }
-
-bool StreamRead(ByteStream& stream, void* out, uint32_t count) {
-  if (count > stream.bytes.size() - stream.position) {
-    stream.failed = true;
-    return false;
-  }
-  if (count > 0) std::memcpy(out, stream.bytes.data() + stream.position, count);
-  stream.position += count;
-  return true;
-}
-
-bool StreamSkip(ByteStream& stream, uint32_t count) {
-  if (count > stream.bytes.size() - stream.position) {
-    stream.failed = true;
-    return false;
-  }
-  stream.position += count;
-  return true;
-}
-
-void FreeStream(ByteStream& stream) { stream = ByteStream{}; }
 
 }  // namespace qz

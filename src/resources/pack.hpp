@@ -7,15 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/streams.hpp"
 #include "resources/pack_format.hpp"
 
 namespace qz {
-
-struct ByteStream {
-  uint32_t position = 0;
-  std::vector<uint8_t> bytes;
-  bool failed = false;  // a read past the end was refused
-};
 
 // Number of entries, and the name / unpacked size of entry i (1-based).
 int PackEntryCount();
@@ -26,11 +21,6 @@ int64_t PackEntrySize(std::string_view name);
 bool OpenPackEntry(std::string_view name, ByteStream* stream);
 // Reads a whole disk file; false when it cannot be read.
 bool ReadFileStream(const std::string& path, ByteStream* stream);
-// Copies `count` bytes on; a read past the end copies nothing, returns false
-// and is remembered in `failed`.
-bool StreamRead(ByteStream& stream, void* out, uint32_t count);
-bool StreamSkip(ByteStream& stream, uint32_t count);
-void FreeStream(ByteStream& stream);
 
 // The pack the program carries.
 PackView BuiltInPack();

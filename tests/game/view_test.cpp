@@ -12,6 +12,7 @@
 #include "platform/font.hpp"
 #include "resources/images.hpp"
 #include "resources/listings.hpp"
+#include "resources/pack_loaders.hpp"
 #include "test_host.hpp"
 
 namespace qz {

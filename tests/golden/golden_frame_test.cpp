@@ -17,6 +17,7 @@
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
 #include "resources/listings.hpp"
+#include "resources/pack_loaders.hpp"
 #include "test_host.hpp"
 
 namespace qz {

@@ -6,13 +6,18 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 dir=build-tsan
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQZ_TSAN=ON -DQZ_BENCH=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target quarvel_tests
+# The soaks live beside what they soak: the menu's, the editor's and the
+# whole program's.
+soaks=(quarvel_frontend_tests quarvel_editor_tests quarvel_program_tests)
+cmake --build "$dir" -j "$(nproc)" --target "${soaks[@]}"
 run=()
 # Newer kernels randomise more address bits than ThreadSanitizer expects.
 if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
   run=(setarch "$(uname -m)" -R)
 fi
-QZ_SOAK_SECONDS=${1:-${QZ_SOAK_SECONDS:-20}} \
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-  "${run[@]}" "$dir/quarvel_tests" --gtest_also_run_disabled_tests \
-  --gtest_filter='ThreadSoak.*'
+for soak in "${soaks[@]}"; do
+  QZ_SOAK_SECONDS=${1:-${QZ_SOAK_SECONDS:-20}} \
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
+    "${run[@]}" "$dir/$soak" --gtest_also_run_disabled_tests \
+    --gtest_filter='ThreadSoak.*'
+done

@@ -18,6 +18,7 @@
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
 #include "resources/cave_files.hpp"
+#include "resources/pack_loaders.hpp"
 
 namespace qz {
 namespace {

@@ -1,0 +1,19 @@
+#include "resources/pack_loaders.hpp"
+
+#include "platform/font.hpp"
+#include "platform/sound.hpp"
+#include "resources/pack.hpp"
+
+namespace qz {
+
+bool LoadFont() {
+  ByteStream stream;
+  if (!OpenPackEntry("font.spp", &stream)) return false;
+  const bool loaded = LoadFont(stream);
+  FreeStream(stream);
+  return loaded;
+}
+
+void LoadSounds() { LoadSounds(&OpenPackEntry); }
+
+}  // namespace qz
