@@ -204,11 +204,7 @@ void HandleMenuKey(int32_t key) {
 void TitleTimer() {
   // Every thread draws from a generator of its own; the tick thread's is
   // seeded here, the first time the title needs it.
-  static thread_local bool seeded = false;
-  if (!seeded) {
-    RandomizeSeed();
-    seeded = true;
-  }
+  RandomizeSeedOnce();
   menu.frame_count += 1;
   if (RandomBelow(500) == 7) menu.cipo_phase = menu.cipo_phase == -1 ? 0 : -1;
   if (menu.szem_step != 0) {

@@ -1,20 +1,40 @@
 #include "game/random.hpp"
 
+#include <utility>
+
 #include "platform/host.hpp"
+#include "platform/tick_thread.hpp"
 
 namespace qz {
 namespace {
-thread_local uint32_t g_seed = 0;
-}
 
-void RandomizeSeed() { g_seed = TheHost().UtcMillisOfDay(); }
+struct RandomState {
+  uint32_t seed = 0;
+  bool seeded = false;
+};
+
+thread_local RandomState g_state;
+// The tick thread's state while a host runs the tick handlers on its
+// caller's thread (swapped with the caller's for each tick).
+RandomState g_tick_copy;
+
+const bool g_registered = AddTickThreadLocal(
+    {[] { std::swap(g_state, g_tick_copy); }, [] { g_tick_copy = {}; }});
+
+}  // namespace
+
+void RandomizeSeed() { g_state = {TheHost().UtcMillisOfDay(), true}; }
+
+void RandomizeSeedOnce() {
+  if (!g_state.seeded) RandomizeSeed();
+}
 
 uint32_t RandomBelow(uint32_t n) {
-  g_seed = g_seed * 134775813u + 1u;
-  return static_cast<uint32_t>((uint64_t{g_seed} * n) >> 32);
+  g_state.seed = g_state.seed * 134775813u + 1u;
+  return static_cast<uint32_t>((uint64_t{g_state.seed} * n) >> 32);
 }
 
-void SetRandomSeed(uint32_t seed) { g_seed = seed; }
-uint32_t RandomSeed() { return g_seed; }
+void SetRandomSeed(uint32_t seed) { g_state = {seed, true}; }
+uint32_t RandomSeed() { return g_state.seed; }
 
 }  // namespace qz

@@ -8,6 +8,8 @@ namespace qz {
 
 // Seeds the calling thread's generator from the host's UTC time of day (ms).
 void RandomizeSeed();
+// The same, unless the calling thread's generator was seeded before.
+void RandomizeSeedOnce();
 // 0..n-1 (0 for n == 0); the seed advances either way.
 uint32_t RandomBelow(uint32_t n);
 void SetRandomSeed(uint32_t seed);

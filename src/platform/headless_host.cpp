@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/tick_thread.hpp"
+
 namespace qz {
 namespace {
 
@@ -87,7 +89,11 @@ void HeadlessHost::Sleep(uint32_t ms) {
   }
   for (uint32_t i = 0; i < ms; ++i) {
     ++now_;
-    if (periodic_ != nullptr && periodic_id_ != 0) periodic_(periodic_id_);
+    if (periodic_ != nullptr && periodic_id_ != 0) {
+      // The handlers run here in the tick thread's stead, with its state.
+      const TickThreadStandIn stand_in;
+      periodic_(periodic_id_);
+    }
     if (time_limit_ != 0 && now_ > time_limit_) {
       std::fprintf(stderr, "headless host: virtual time limit of %u ms passed\n",
                    time_limit_);
@@ -122,6 +128,8 @@ uint32_t HeadlessHost::StartPeriodic(PeriodicCallback callback) {
         callback(id);
       }
     });
+  } else {
+    FreshTickThread();  // as a thread started now would have it
   }
   return periodic_id_;
 }

@@ -2,8 +2,11 @@
 //
 // In virtual time (the default) Sleep(1) advances the clock by 1 ms and runs
 // the periodic callback synchronously, so minutes of play take a fraction of a
-// second and every run with the same script gives the same frames. Real-time
-// mode uses the steady clock and a real timer thread, for the thread soak.
+// second and every run with the same script gives the same frames. The
+// periodic callback sees the state a timer thread of its own would keep (see
+// platform/tick_thread.hpp), so a run ends as it would in the real program.
+// Real-time mode uses the steady clock and a real timer thread, for the
+// thread soak and for checking the virtual clock against the real one.
 #pragma once
 
 #include <atomic>

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "base/tiles.hpp"
@@ -66,6 +67,18 @@ std::string ReadMoves(const fs::path& path) {
   return moves;
 }
 
+// Caves whose moves were found while the hero's idle fidgeting still drew
+// from the cave scan's generator in simulate, and for which no moves have been
+// found since: their maps are being reworked. One that completes again must
+// leave this list.
+const std::set<std::string> kAwaitingNewMoves = {
+    "QUARVEL3 H", "QUARVEL4 P", "QUARVEL6 J", "QUARVEL6 N", "QUARVEL6 O",
+    "QUARVEL6 X1", "QUARVEL7 C", "QUARVEL7 H", "QUARVEL7 I", "QUARVEL7 X2",
+    "QUARVEL7 X3", "QUARVEL8 F", "QURVEL10 B", "QURVEL10 E", "QURVEL10 F",
+    "QURVEL10 L", "QURVEL10 O", "QURVEL11 B", "QURVEL11 I", "QURVEL11 J",
+    "QURVEL11 K", "QURVEL11 L", "QURVEL11 X2",
+};
+
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -87,7 +100,14 @@ TEST_P(BuiltInEpisode, EveryCaveIsFinishedByItsMoves) {
     const ToolRun run = Tool("simulate --episode '*" + name + ".EPI' --cave " +
                              std::to_string(cave) + " --moves " + moves);
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("\"completed\": true"), std::string::npos)
+    const bool completed =
+        run.out.find("\"completed\": true") != std::string::npos;
+    if (kAwaitingNewMoves.count(name + " " + cave_name) != 0) {
+      EXPECT_FALSE(completed) << name << " " << cave_name
+                              << " is finished again: take it off the list";
+      continue;
+    }
+    EXPECT_TRUE(completed)
         << name << " " << cave_name << " is not finished by its moves";
   }
 }

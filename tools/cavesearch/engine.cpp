@@ -9,6 +9,7 @@
 #include "game/view.hpp"
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
+#include "platform/tick_thread.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
 
@@ -71,13 +72,17 @@ class SearchHost : public Host {
   void Sleep(uint32_t ms) override {
     for (uint32_t i = 0; i < ms; ++i) {
       ++now;
-      if (periodic != nullptr) periodic(periodic_id);
+      if (periodic != nullptr) {
+        const TickThreadStandIn stand_in;
+        periodic(periodic_id);
+      }
     }
   }
   void Present(const uint16_t*, int) override {}
   bool DisplayAvailable() override { return true; }
   uint32_t StartPeriodic(PeriodicCallback callback) override {
     periodic = callback;
+    FreshTickThread();
     return periodic_id;
   }
   bool StopPeriodic(uint32_t id) override {
