@@ -120,7 +120,8 @@ void DrawEditorTile(int32_t x, int32_t y, int code) {
 }
 
 void DrawEditorScreen() {
-  BeginFrame();
+  // Between refreshes nobody would see the screen.
+  if (!BeginFrame()) return;
   ClearEditorTexts();
   DrawView();
   DrawCellCursor();

@@ -151,8 +151,9 @@ std::string ScoreText(int32_t score) {
 }
 
 void DrawMenuScreen() {
+  // Between refreshes nobody would see the page.
+  if (!BeginFrame()) return;
   ClearDrawnTexts();
-  BeginFrame();
   switch (menu.screen) {
     case menu_screen::kMain:
       DrawMainScreen();

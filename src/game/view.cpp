@@ -222,14 +222,12 @@ void DrawViewFrame(const ViewState& v) {
 
 void DrawCaveView() {
   // The display may keep BeginFrame waiting; the snapshot comes after it so
-  // the frame shows the cave as it is when drawn.
-  BeginFrame();
-  // With no screen up (the tool's simulations) there is nobody to draw for.
-  if (DisplayStarted()) {
-    ViewState view;
-    TakeViewState(&view);
-    DrawViewFrame(view);
-  }
+  // the frame shows the cave as it is when drawn. Between refreshes, and
+  // with no screen up (the tool's simulations), there is nobody to draw for.
+  if (!BeginFrame()) return;
+  ViewState view;
+  TakeViewState(&view);
+  DrawViewFrame(view);
   EndFrame();
 }
 

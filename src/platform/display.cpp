@@ -26,6 +26,8 @@ struct DisplayState {
   // this empty, but keeps its contract should something start to.
   DrawTarget saved;
   bool saved_set = false;
+  // BeginFrame found no frame due: the EndFrame after it shows nothing.
+  bool frame_skipped = false;
   // No 8-bit target is ever used, so nothing fills it.
   PaletteEntry palette[256] = {};
 };
@@ -105,7 +107,7 @@ uint16_t* FrameBuffer() {
   return display.frame.empty() ? nullptr : display.frame.data();
 }
 
-void BeginFrame() {
+bool BeginFrame() {
   Host& host = TheHost();
   std::atomic<uint8_t>* state = display.game_state;
   const uint8_t before = state != nullptr ? state->load() : 0;
@@ -118,17 +120,25 @@ void BeginFrame() {
   // Put back only what we changed: a timer handler may have moved the state
   // on in the moment between remembering it and getting the display.
   if (held && state != nullptr) state->store(before);
-  if (display.frame.empty()) {
-    // Drawing before the devices are up (or after) goes nowhere.
+  const bool due = !display.frame.empty() && host.FrameDue();
+  display.frame_skipped = !display.frame.empty() && !due;
+  if (!due) {
+    // Drawing before the devices are up (or after), or between two
+    // refreshes, goes nowhere.
     draw_target = DrawTarget{};
-    return;
+    return false;
   }
   SetDrawTarget(kScreenWidth, kScreenHeight, 16, display.frame.data());
   SetClipRect(0, 0, kScreenWidth, kScreenHeight);
+  return true;
 }
 
 void EndFrame() {
   if (display.frame.empty()) return;
+  if (display.frame_skipped) {
+    display.frame_skipped = false;
+    return;
+  }
   TheHost().Present(display.frame.data(), kScreenPitch);
 }
 

@@ -70,10 +70,13 @@ bool StartDevices();
 void StopDevices();
 bool DisplayStarted();
 
-// Waits (pumping messages, game paused) until the display can be drawn, then
-// points the target at the frame buffer with the whole screen as clip.
-void BeginFrame();
-// Shows the frame buffer.
+// Waits (pumping messages, game paused) until the display can be drawn. When
+// a frame is due, points the target at the frame buffer with the whole
+// screen as clip and answers true; between refreshes it answers false and
+// leaves no target, so whatever is drawn anyway costs next to nothing and
+// the EndFrame after it shows nothing.
+bool BeginFrame();
+// Shows the frame buffer, when BeginFrame found a frame due.
 void EndFrame();
 // The frame buffer itself (kScreenWidth x kScreenHeight, pitch kScreenPitch).
 uint16_t* FrameBuffer();

@@ -62,6 +62,11 @@ class Host {
 
   // 320x240 RGB565 pixels, `pitch` bytes per row.
   virtual void Present(const uint16_t* pixels, int pitch) = 0;
+  // Whether a frame presented now would reach the screen at once. A host
+  // that shows frames at the display's pace says no between refreshes, so
+  // the game draws only the frames a player sees; one that keeps every
+  // frame (tests, the tools) always says yes.
+  virtual bool FrameDue() { return true; }
   virtual bool DisplayAvailable() = 0;
 
   // A 1 ms periodic callback on a thread of its own; returns its id (0: failed).

@@ -62,6 +62,21 @@ constexpr uint32_t kMsPerDay = 24u * 60u * 60u * 1000u;
 
 using Clock = std::chrono::steady_clock;
 
+bool HintGiven(const char* name) {
+  const char* value = SDL_GetHint(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether the machine has a GPU the display can render with: Mesa's drivers
+// open a render node, NVIDIA's its own device. Without either, SDL's GL
+// renderers can only run on the CPU.
+bool GpuLikely() {
+  for (const char* path : {"/dev/dri/renderD128", "/dev/dri/renderD129",
+                           "/dev/dri/card0", "/dev/nvidiactl"})
+    if (::access(path, F_OK) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 struct SdlHost::State {
@@ -72,15 +87,21 @@ struct SdlHost::State {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
-  bool texture_565 = true;  // else ARGB8888, converted while uploading
+  bool texture_565 = true;  // else 32-bit, converted while uploading
+  // Every RGB565 value as the ARGB texture's pixel, when that is in use.
+  std::vector<uint32_t> wide_of;
+  // A frame handed over before its refresh waits here.
   std::vector<uint16_t> frame = std::vector<uint16_t>(size_t{kW} * kH, 0);
-  std::vector<uint32_t> wide;  // the converted frame for an ARGB texture
-  bool frame_waiting = false;  // drawn but not yet on the screen
+  bool frame_waiting = false;
+  bool repaint = false;  // the window must be painted again from the texture
   bool have_frame = false;
-  Clock::time_point last_present{};
+  Clock::time_point next_present{};
   Clock::duration refresh{std::chrono::microseconds(16667)};
   bool smoke_report = std::getenv("QZ_SMOKE_REPORT") != nullptr;
   bool first_present_done = false;
+  // For the smoke report: presents since the first frame, and when it came.
+  long presents = 0;
+  Clock::time_point first_present_at{};
 
   // --- what the display can show ---
   bool fullscreen = true;
@@ -124,25 +145,45 @@ struct SdlHost::State {
         hz;
   }
 
-  void ShowFrame() {
+  // Into the texture, converted when it is not the game's own format. Only
+  // ever for a frame that is about to be shown.
+  void Upload(const uint16_t* pixels, int pitch) {
     if (texture_565) {
-      SDL_UpdateTexture(texture, nullptr, frame.data(), kW * 2);
-    } else {
-      wide.resize(frame.size());
-      for (size_t i = 0; i < frame.size(); ++i) {
-        const uint32_t p = frame[i];
-        const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-        wide[i] = 0xFF000000u | ((r << 3 | r >> 2) << 16) |
-                  ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-      }
-      SDL_UpdateTexture(texture, nullptr, wide.data(), kW * 4);
+      SDL_UpdateTexture(texture, nullptr, pixels, pitch);
+      return;
     }
+    void* out = nullptr;
+    int out_pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &out, &out_pitch) != 0) return;
+    const auto* in_row = reinterpret_cast<const uint8_t*>(pixels);
+    auto* out_row = static_cast<uint8_t*>(out);
+    for (int y = 0; y < kH; ++y, in_row += pitch, out_row += out_pitch) {
+      const auto* in = reinterpret_cast<const uint16_t*>(in_row);
+      auto* px = reinterpret_cast<uint32_t*>(out_row);
+      for (int x = 0; x < kW; ++x) px[x] = wide_of[in[x]];
+    }
+    SDL_UnlockTexture(texture);
+  }
+
+  // Shows what the texture holds. The time stamp is taken before
+  // presenting and the next present is one refresh on from the last one's
+  // due time, so presents keep the display's pace however long one takes.
+  void ShowTexture() {
+    const Clock::time_point now = Clock::now();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
-    last_present = Clock::now();
-    frame_waiting = false;
+    next_present += refresh;
+    // Fallen behind (a stall, a long first frame): the pace starts afresh.
+    if (next_present <= now) next_present = now + refresh;
+    repaint = false;
+    if (first_present_done) {
+      ++presents;
+    } else {
+      presents = 0;
+      first_present_at = now;
+    }
     if (smoke_report && !first_present_done) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -156,12 +197,18 @@ struct SdlHost::State {
     first_present_done = true;
   }
 
-  // A frame that comes less than one refresh after the last waits; the
-  // pump shows it once its time has come, so the last frame always shows.
+  bool Due() const {
+    return renderer != nullptr && available && Clock::now() >= next_present;
+  }
+
+  // A frame handed over between refreshes, or a window that needs painting
+  // again, is shown once its refresh has come, so the last frame always
+  // shows.
   void PresentIfDue() {
-    if (!frame_waiting || renderer == nullptr || !available) return;
-    if (Clock::now() - last_present < refresh) return;
-    ShowFrame();
+    if ((!frame_waiting && !repaint) || !Due()) return;
+    if (frame_waiting) Upload(frame.data(), kW * 2);
+    frame_waiting = false;
+    ShowTexture();
   }
 
   void UpdateAvailability() {
@@ -171,7 +218,7 @@ struct SdlHost::State {
     HostEvent e;
     e.type = now ? HostEventType::kDisplayBack : HostEventType::kDisplayLost;
     pending.push_back(e);
-    if (now && have_frame) frame_waiting = true;
+    if (now && have_frame) repaint = true;
   }
 
   void ToggleFullscreen() {
@@ -186,7 +233,7 @@ struct SdlHost::State {
     }
     fullscreen = !fullscreen;
     UpdateAvailability();
-    if (have_frame) frame_waiting = true;
+    if (have_frame) repaint = true;
   }
 
   void Append(const std::vector<HostEvent>& events) {
@@ -268,7 +315,7 @@ struct SdlHost::State {
         break;
       case SDL_WINDOWEVENT_EXPOSED:
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (have_frame) frame_waiting = true;
+        if (have_frame) repaint = true;
         ChooseRefresh();
         break;
       default:
@@ -321,6 +368,12 @@ struct SdlHost::State {
   }
 
   void DestroyWindow() {
+    if (smoke_report && first_present_done) {
+      const std::chrono::duration<double> d = Clock::now() - first_present_at;
+      std::fprintf(stderr, "quarvel-zint: %ld frames presented in %.3f s\n",
+                   presents + 1, d.count());
+      first_present_done = false;
+    }
     if (texture != nullptr) SDL_DestroyTexture(texture);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
@@ -384,7 +437,17 @@ bool SdlHost::OpenWindow(const std::string& title) {
     return false;
   }
   // Never wait for the vertical blank: a present must not hold the loop.
-  s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+  const bool software = !GpuLikely() && !HintGiven(SDL_HINT_RENDER_DRIVER);
+  if (software) {
+    // Without a GPU a GL renderer is a software one too, only dearer: it
+    // costs memory, start-up time and CPU. SDL's own software renderer draws
+    // straight into the window's shared-memory frame buffer.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0",
+                            SDL_HINT_DEFAULT);
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (s.renderer == nullptr)
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
   if (s.renderer == nullptr)
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   if (s.renderer == nullptr) {
@@ -394,9 +457,23 @@ bool SdlHost::OpenWindow(const std::string& title) {
   }
   SDL_RenderSetLogicalSize(s.renderer, kW, kH);
   SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
-  s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565,
-                                SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  SDL_RendererInfo info;
+  const bool in_software =
+      SDL_GetRendererInfo(s.renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // The software renderer stretches fast only between equal formats, so it
+  // gets the window's; converting the small frame on the way in is cheap.
+  if (!in_software)
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGB565,
+                                  SDL_TEXTUREACCESS_STREAMING, kW, kH);
   s.texture_565 = s.texture != nullptr;
+  if (s.texture == nullptr) {
+    const Uint32 window_format = SDL_GetWindowPixelFormat(s.window);
+    if (in_software && (window_format == SDL_PIXELFORMAT_RGB888 ||
+                        window_format == SDL_PIXELFORMAT_ARGB8888))
+      s.texture = SDL_CreateTexture(s.renderer, window_format,
+                                    SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  }
   if (s.texture == nullptr)
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, kW, kH);
@@ -411,10 +488,20 @@ bool SdlHost::OpenWindow(const std::string& title) {
   s.available = true;
   s.ChooseRefresh();
   SDL_StartTextInput();
+  if (!s.texture_565) {
+    s.wide_of.resize(65536);
+    for (uint32_t p = 0; p < 65536; ++p) {
+      const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+      s.wide_of[p] = 0xFF000000u | ((r << 3 | r >> 2) << 16) |
+                     ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+  }
   // Black at once, before the first frame is drawn (not the frame the
-  // smoke report waits for).
+  // smoke report waits for); the first frame may follow straight away.
   s.first_present_done = true;
-  s.ShowFrame();
+  s.Upload(s.frame.data(), kW * 2);
+  s.ShowTexture();
+  s.next_present = Clock::now();
   s.first_present_done = false;
   return true;
 }
@@ -464,13 +551,21 @@ void SdlHost::Sleep(uint32_t ms) {
 
 void SdlHost::Present(const uint16_t* pixels, int pitch) {
   State& s = *s_;
+  if (s.renderer == nullptr) return;
+  s.have_frame = true;
+  if (s.Due()) {
+    s.Upload(pixels, pitch);
+    s.frame_waiting = false;
+    s.ShowTexture();
+    return;
+  }
   const auto* row = reinterpret_cast<const uint8_t*>(pixels);
   for (int y = 0; y < kH; ++y, row += pitch)
     std::memcpy(s.frame.data() + size_t(y) * kW, row, kW * 2);
-  s.have_frame = true;
   s.frame_waiting = true;
-  s.PresentIfDue();
 }
+
+bool SdlHost::FrameDue() { return s_->Due(); }
 
 bool SdlHost::DisplayAvailable() {
   return s_->window != nullptr && s_->available;

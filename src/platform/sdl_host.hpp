@@ -28,6 +28,7 @@ class SdlHost : public Host {
   void Sleep(uint32_t ms) override;
 
   void Present(const uint16_t* pixels, int pitch) override;
+  bool FrameDue() override;
   bool DisplayAvailable() override;
 
   uint32_t StartPeriodic(PeriodicCallback callback) override;
