@@ -30,7 +30,7 @@ build=${QZ_FUZZ_BUILD:-$root/build-fuzz}
 
 CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -G Ninja \
   -DQZ_FUZZ=ON -DQZ_SANITIZE=ON -DQZ_BENCH=OFF >/dev/null
-ninja -C "$build" -j8 "fuzz_$target"
+ninja -C "$build" -j"${QZ_JOBS:-2}" "fuzz_$target"
 
 mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
 exec "$build/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \

@@ -13,6 +13,11 @@
 
 namespace qz {
 
+// No PackedStream of `size` bytes needs more than this: every code the model
+// can give is at most 32 bits long and yields at least one byte. Loaders
+// judge a file longer than its content can need by it.
+constexpr size_t MaxPackedStreamBytes(size_t size) { return 4 + 4 * size + 8; }
+
 // Packs `size` bytes into a PackedStream (u32 size, then the code stream).
 // Returns an empty vector only when `size` does not fit the u32 header.
 std::vector<uint8_t> PackBytes(const uint8_t* data, size_t size);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "platform/files.hpp"
 #include "platform/window.hpp"
@@ -91,18 +90,16 @@ bool DecodeHighScoreFile(const uint8_t* data, size_t size,
   return true;
 }
 
+bool LoadHighScoreFile(const std::string& path, HighScoreTable* table) {
+  std::vector<uint8_t> bytes;
+  return ReadRegularFile(path, kLongestHighScoreFile, &bytes) &&
+         DecodeHighScoreFile(bytes.data(), bytes.size(), table);
+}
+
 bool LoadHighScores() {
-  const std::string path =
-      ResolveFileNoCase(ProgramDirectory(), kHighScoreFile);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  // A real table packs to a few hundred bytes; anything far larger is not
-  // one, and is not read into memory whole.
-  std::vector<uint8_t> bytes(65536);
-  const size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok && DecodeHighScoreFile(bytes.data(), n, &high_scores.table);
+  return LoadHighScoreFile(
+      ResolveFileNoCase(ProgramDirectory(), kHighScoreFile),
+      &high_scores.table);
 }
 
 bool SaveHighScores() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/lzhuf.hpp"
+
 namespace qz {
 
 inline constexpr int kHighScoreCount = 10;
@@ -61,6 +63,15 @@ std::vector<uint8_t> EncodeHighScoreFile(const HighScoreTable& table);
 // exactly 160 bytes, are refused).
 bool DecodeHighScoreFile(const uint8_t* data, size_t size,
                          HighScoreTable* table);
+
+// The longest "High.scr" the game reads: the length field and the longest
+// stream a table can pack to. A longer file is not read at all.
+inline constexpr size_t kLongestHighScoreFile =
+    4 + MaxPackedStreamBytes(HighScoreTable::kBytes);
+// Reads a High.scr anywhere, by the game's own rules: a regular file of at
+// most kLongestHighScoreFile bytes holding a whole table. False, with
+// `table` untouched, otherwise.
+bool LoadHighScoreFile(const std::string& path, HighScoreTable* table);
 
 // From / to "High.scr" in the program folder (any case of the name). A
 // missing or damaged file leaves the table as it was; a failed save leaves

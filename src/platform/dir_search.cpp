@@ -59,10 +59,15 @@ int FindFirst(const std::string& pattern, int attributes, SearchRec& rec) {
     if (ec) break;
     const std::string name = it->path().filename().string();
     if (!MatchesPattern(name, mask)) continue;
+    // Through links: only folders and regular files are offered. A pipe,
+    // a socket, a device or a link to nothing would only fail (or hang)
+    // the load that chose it.
+    std::error_code ec2;
+    const fs::file_status status = it->status(ec2);
+    const bool dir = !ec2 && fs::is_directory(status);
+    if (ec2 || (!dir && !fs::is_regular_file(status))) continue;
     SearchRec m;
     m.name = name;
-    std::error_code ec2;
-    const bool dir = it->is_directory(ec2);
     m.attributes = dir ? attr::kDirectory : attr::kArchive;
     if (!name.empty() && name[0] == '.') m.attributes |= attr::kHidden;
     if (!dir) m.size = static_cast<int64_t>(it->file_size(ec2));

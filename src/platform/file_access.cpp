@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <new>
 
 #include "platform/files.hpp"
 
@@ -38,6 +39,59 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+int OpenRegularFile(const std::string& path, uint64_t* size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  const bool stated = ::fstat(fd, &st) == 0;
+  if (!stated || !S_ISREG(st.st_mode)) {
+    const int error = stated ? EINVAL : errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  // Not waiting was for the open; reads of a regular file go on as usual.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+bool ReadExactly(int fd, uint8_t* out, size_t count) {
+  while (count > 0) {
+    const ssize_t n = ::read(fd, out, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadRegularFile(const std::string& path, size_t max_bytes,
+                     std::vector<uint8_t>* bytes) {
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(path, &size);
+  if (fd < 0) return false;
+  if (size > max_bytes) {
+    ::close(fd);
+    errno = EFBIG;
+    return false;
+  }
+  std::vector<uint8_t> read;
+  try {
+    read.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    errno = ENOMEM;
+    return false;
+  }
+  const bool ok = ReadExactly(fd, read.data(), read.size());
+  ::close(fd);
+  if (ok) *bytes = std::move(read);
+  return ok;
+}
 
 std::string FindFileNoCase(const std::string& folder, const std::string& name) {
   if (name.empty()) return {};

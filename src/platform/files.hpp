@@ -28,6 +28,19 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name);
 std::string ResolveFileNoCase(const std::string& folder,
                               const std::string& name);
 
+// Every read of a loose file goes through these. The open never waits (a
+// pipe or a device named like one of our files must not stop the game) and
+// takes only a regular file, following links to one; anything else fails
+// with errno set (EINVAL for what is not a regular file).
+// `size` gets the file's length. Returns the descriptor, or -1.
+int OpenRegularFile(const std::string& path, uint64_t* size);
+// Reads exactly `count` bytes; false on an error or an early end.
+bool ReadExactly(int fd, uint8_t* out, size_t count);
+// The whole file, when it is a regular file of at most `max_bytes`: a longer
+// one is refused at once (errno EFBIG), without reading any of it.
+bool ReadRegularFile(const std::string& path, size_t max_bytes,
+                     std::vector<uint8_t>* bytes);
+
 // Every save goes through this: the bytes go to a hidden temporary file in
 // the target's folder, are flushed to the disk, and only then renamed over
 // the target. False when any step failed; the previous file is then whole

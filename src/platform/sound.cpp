@@ -38,6 +38,8 @@ int ReadDigits(std::string_view s) {
   return v;
 }
 
+constexpr size_t kLongestSoundSeconds = 3600;
+
 bool ValidCopy(int sound, int copy) {
   return sound >= 1 && sound <= kSoundCount && copy >= 1 &&
          copy <= sounds.copies[sound];
@@ -92,6 +94,10 @@ void LoadSounds(SoundSource source) {
     std::vector<uint8_t> samples;
     if (source != nullptr && source(name, &stream))
       samples = std::move(stream.bytes);
+    // A sound longer than an hour at its rate is no sound of ours, and its
+    // length would no longer count in milliseconds; it stays silent.
+    if (samples.size() > size_t(e.rate) * kLongestSoundSeconds)
+      samples.clear();
     // Every copy shares the samples and has a voice of its own.
     const auto size = static_cast<int32_t>(samples.size());
     MixerSetSamples(s, std::move(samples), e.rate);

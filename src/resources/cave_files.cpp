@@ -1,46 +1,57 @@
 #include "resources/cave_files.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "base/lzhuf.hpp"
 #include "platform/files.hpp"
 #include "resources/pack.hpp"
 
 namespace qz {
 namespace {
 
-// Reads only as much as the file's own fields ask for (signature, L, then at
-// most L bytes), so a foreign or oversized file costs no more than it must.
-// The decoder then judges what was read. False when the file cannot be
-// opened or a read fails.
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
+         uint32_t{p[3]} << 24;
+}
+
+// Reads only as much as the file's own fields ask for (signature, L, then L
+// bytes), and only from a regular file no longer than `content` bytes can
+// ever need, so a foreign, oversized or endless file costs nothing. The
+// decoder then judges what was read. False when the file cannot be opened
+// or read, or is too long to be one of ours.
 bool ReadCaveFileBytes(const std::string& path, const char* signature,
-                       std::vector<uint8_t>* bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes->assign(kCaveFileHeaderBytes, 0);
-  size_t got = std::fread(bytes->data(), 1, kCaveFileHeaderBytes, file);
-  bool ok = !std::ferror(file);
-  bytes->resize(got);
-  if (ok && got == kCaveFileHeaderBytes &&
-      std::memcmp(bytes->data(), signature, kSignatureBytes) == 0) {
-    const uint8_t* l = bytes->data() + kSignatureBytes;
-    const uint32_t length = uint32_t{l[0]} | uint32_t{l[1]} << 8 |
-                            uint32_t{l[2]} << 16 | uint32_t{l[3]} << 24;
-    std::vector<uint8_t> chunk(65536);
-    size_t wanted = length;
-    while (ok && wanted > 0) {
-      const size_t n =
-          std::fread(chunk.data(), 1, std::min(wanted, chunk.size()), file);
-      bytes->insert(bytes->end(), chunk.begin(),
-                    chunk.begin() + static_cast<std::ptrdiff_t>(n));
-      wanted -= n;
-      ok = !std::ferror(file);
-      if (n == 0) break;
+                       size_t content, std::vector<uint8_t>* bytes) {
+  uint64_t size = 0;
+  const int fd = OpenRegularFile(path, &size);
+  if (fd < 0) return false;
+  const uint64_t longest = kCaveFileHeaderBytes + MaxPackedStreamBytes(content);
+  bool ok = size <= longest;
+  uint8_t head[kCaveFileHeaderBytes];
+  const size_t got = ok ? std::min<uint64_t>(size, sizeof head) : 0;
+  ok = ok && ReadExactly(fd, head, got);
+  if (ok) {
+    bytes->assign(head, head + got);
+    // A file of another kind is judged by its head alone.
+    if (got == kCaveFileHeaderBytes &&
+        std::memcmp(head, signature, kSignatureBytes) == 0) {
+      const uint32_t length = Le32(head + kSignatureBytes);
+      // Shorter than L says: the decoder reports it from the head.
+      if (length <= size - kCaveFileHeaderBytes) {
+        try {
+          bytes->resize(kCaveFileHeaderBytes + size_t{length});
+          ok = ReadExactly(fd, bytes->data() + kCaveFileHeaderBytes, length);
+        } catch (const std::bad_alloc&) {
+          ok = false;
+        }
+      }
     }
   }
-  std::fclose(file);
+  ::close(fd);
   return ok;
 }
 
@@ -48,13 +59,15 @@ bool ReadCaveFileBytes(const std::string& path, const char* signature,
 
 std::string LoadEpisodeFile(const std::string& path, Episode* episode) {
   std::vector<uint8_t> bytes;
-  if (!ReadCaveFileBytes(path, kEpisodeSignature, &bytes)) return kFailed;
+  if (!ReadCaveFileBytes(path, kEpisodeSignature, Episode::kBytes, &bytes))
+    return kFailed;
   return DecodeEpisodeFile(bytes.data(), bytes.size(), episode);
 }
 
 std::string LoadCaveFile(const std::string& path, CaveRecord* record) {
   std::vector<uint8_t> bytes;
-  if (!ReadCaveFileBytes(path, kCaveSignature, &bytes)) return kFailed;
+  if (!ReadCaveFileBytes(path, kCaveSignature, CaveRecord::kBytes, &bytes))
+    return kFailed;
   return DecodeCaveFile(bytes.data(), bytes.size(), record);
 }
 

@@ -17,6 +17,11 @@ namespace {
 constexpr int kTileSide = 16;
 constexpr int kTilePixels = kTileSide * kTileSide;
 constexpr uint32_t kHeaderBytes = 18;
+// The most a tile file can hold that the loader reads: header, the longest
+// image ID, the largest colour map (65535 entries of up to 32 bytes) and 32-bit
+// pixels. A longer file is no tile, and is not read at all.
+constexpr size_t kLongestTileFile =
+    kHeaderBytes + 255 + size_t{65535} * 32 + kTilePixels * 4;
 
 struct TgaHeader {
   uint8_t id_length = 0;
@@ -192,7 +197,8 @@ MemoryImage* LoadFolderTile(const std::string& folder,
   const std::string found = FindFileNoCase(dir, file_name);
   ByteStream stream;
   uint32_t colours[kTilePixels];
-  bool usable = !found.empty() && ReadFileStream(dir + found, &stream) &&
+  bool usable = !found.empty() &&
+                ReadFileStream(dir + found, &stream, kLongestTileFile) &&
                 DecodeTileFile(stream, colours);
   FreeStream(stream);
   MemoryImage* image = usable ? NewMemoryImage(kTileSide, kTileSide) : nullptr;

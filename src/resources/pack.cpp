@@ -1,6 +1,8 @@
 #include "resources/pack.hpp"
 
-#include <cstdio>
+#include <algorithm>
+
+#include "platform/files.hpp"
 
 namespace qz {
 
@@ -31,18 +33,12 @@ bool OpenPackEntry(std::string_view name, ByteStream* stream) {
   return true;
 }
 
-bool ReadFileStream(const std::string& path, ByteStream* stream) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
+bool ReadFileStream(const std::string& path, ByteStream* stream,
+                    size_t max_bytes) {
   // A stream's position is 32-bit, so a larger file cannot be read whole.
-  if (!ok || bytes.size() > UINT32_MAX) return false;
+  std::vector<uint8_t> bytes;
+  if (!ReadRegularFile(path, std::min<size_t>(max_bytes, UINT32_MAX), &bytes))
+    return false;
   *stream = ByteStream{0, std::move(bytes), false};
   return true;
 }

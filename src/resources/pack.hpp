@@ -19,8 +19,10 @@ std::string PackEntryName(int index);
 int64_t PackEntrySize(std::string_view name);
 // Opens and unpacks an entry; false when the name is not in the pack.
 bool OpenPackEntry(std::string_view name, ByteStream* stream);
-// Reads a whole disk file; false when it cannot be read.
-bool ReadFileStream(const std::string& path, ByteStream* stream);
+// Reads a whole disk file, a regular one of at most `max_bytes`; false when
+// it cannot be read or is longer (then nothing of it is read).
+bool ReadFileStream(const std::string& path, ByteStream* stream,
+                    size_t max_bytes);
 
 // The pack the program carries.
 PackView BuiltInPack();

@@ -1,6 +1,7 @@
 #include "resources/pack_format.hpp"
 
 #include <algorithm>
+#include <new>
 #include <set>
 
 #include "base/lzhuf.hpp"
@@ -263,10 +264,31 @@ bool UnpackPackEntry(PackView pack, int index, std::vector<uint8_t>* out) {
   const uint32_t size = GetLe32(record + kSizeField);
   const uint8_t* blob = pack.data + kPackDirectoryBytes;
   const size_t blob_size = pack.size - kPackDirectoryBytes;
-  size_t at = GetLe32(record + kOffsetField);
-  std::vector<uint8_t> bytes(size);
+  const size_t first = GetLe32(record + kOffsetField);
+  // The announced size is only a claim: the chunks must be there to make it
+  // before anything that large is reserved.
+  size_t at = first;
+  for (size_t promised = 0; promised < size;) {
+    if (at > blob_size || blob_size - at < 4) return false;
+    const uint32_t length = GetLe32(blob + at);
+    at += 4;
+    if (length > kPackChunkBytes || length > blob_size - at) return false;
+    const uint32_t announced = PackedSize(blob + at, length);
+    if (announced == 0) return false;
+    promised += std::min<size_t>(announced, kPackChunkBytes);
+    at += length;
+  }
+  at = first;
+  // Chunks may still claim more than they give; the block grows as they
+  // unpack, and a pack asking for more than memory allows is refused.
+  std::vector<uint8_t> bytes;
   size_t written = 0;
   while (written < size) {
+    try {
+      bytes.resize(written + std::min(kPackChunkBytes, size - written));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
     if (at > blob_size || blob_size - at < 4) return false;
     const uint32_t length = GetLe32(blob + at);
     at += 4;

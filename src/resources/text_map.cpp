@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/files.hpp"
 
@@ -12,27 +12,21 @@ namespace qz {
 namespace {
 
 constexpr size_t kMaxLine = 255;
+// A whole matrix of the longest lines is some 13 KB; this leaves any amount
+// of comment room, and a larger file is refused before it is read.
+constexpr size_t kLongestTextMap = size_t{1} << 20;
 constexpr int kEndOfText = -1;
 constexpr int kFileEndCharacter = 0x1A;  // Ctrl-Z: old editors end text here
 
-// Bytes from an open file or from memory, one at a time.
+// The text's bytes, one at a time.
 class ByteSource {
  public:
-  explicit ByteSource(FILE* file) : file_(file) {}
   explicit ByteSource(std::string_view text) : text_(text) {}
 
   int Get() {
     if (ended_) return kEndOfText;
     int c = kEndOfText;
-    if (file_ != nullptr) {
-      c = std::getc(file_);
-      if (c == EOF) {
-        failed_ = std::ferror(file_) != 0;
-        c = kEndOfText;
-      }
-    } else if (pos_ < text_.size()) {
-      c = static_cast<unsigned char>(text_[pos_++]);
-    }
+    if (pos_ < text_.size()) c = static_cast<unsigned char>(text_[pos_++]);
     if (c == kFileEndCharacter) c = kEndOfText;
     if (c == kEndOfText) ended_ = true;
     return c;
@@ -51,15 +45,12 @@ class ByteSource {
     }
     return Get();
   }
-  bool failed() const { return failed_; }
 
  private:
-  FILE* file_ = nullptr;
   std::string_view text_;
   size_t pos_ = 0;
   int pushed_back_ = -1;
   bool ended_ = false;
-  bool failed_ = false;
 };
 
 // One raw line: LF, CR LF and a lone CR all end it; only its first 255
@@ -258,13 +249,11 @@ std::string Parse(ByteSource& in, CaveRecord& r) {
       }
     }
     if (k == Keyword::kMapStart) {
-      if (!ReadMatrix(in, r))
-        return in.failed() ? kMapDataError : kMapMatrixUnfinished;
+      if (!ReadMatrix(in, r)) return kMapMatrixUnfinished;
     } else if (k != Keyword::kNone) {
       ApplyKeyword(k, ReadNumber(rest), r);
     }
   }
-  if (in.failed()) return kMapDataError;
   r.magic_wall_time = r.time / 4;
   // The percentage is capped at 75, so the result always fits; the
   // multiplication alone may not.
@@ -338,12 +327,11 @@ std::string ImportTextMap(const std::string& file_name,
 
 std::string ImportTextMapFile(const std::string& path,
                               CaveRecord* destination) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return kMapDataError;
-  ByteSource in(file);
-  std::string status = Finish(in, destination);
-  std::fclose(file);
-  return status;
+  std::vector<uint8_t> bytes;
+  if (!ReadRegularFile(path, kLongestTextMap, &bytes)) return kMapDataError;
+  ByteSource in(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                 bytes.size()));
+  return Finish(in, destination);
 }
 
 std::string ImportTextMapText(std::string_view text, CaveRecord* destination) {

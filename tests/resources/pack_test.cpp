@@ -121,14 +121,14 @@ TEST(ByteStreamRead, ReadsWholeFiles) {
   folder.Write("empty.tga", {});
   folder.Write("three.tga", {7, 8, 9});
   ByteStream stream{5, {1}, true};
-  ASSERT_TRUE(ReadFileStream(folder.File("empty.tga"), &stream));
+  ASSERT_TRUE(ReadFileStream(folder.File("empty.tga"), &stream, 1042));
   EXPECT_TRUE(stream.bytes.empty());
   EXPECT_EQ(stream.position, 0u);
   EXPECT_FALSE(stream.failed);
-  ASSERT_TRUE(ReadFileStream(folder.File("three.tga"), &stream));
+  ASSERT_TRUE(ReadFileStream(folder.File("three.tga"), &stream, 1042));
   EXPECT_EQ(stream.bytes, (std::vector<uint8_t>{7, 8, 9}));
-  EXPECT_FALSE(ReadFileStream(folder.File("missing.tga"), &stream));
-  EXPECT_FALSE(ReadFileStream(folder.Dir(), &stream));  // a folder
+  EXPECT_FALSE(ReadFileStream(folder.File("missing.tga"), &stream, 1042));
+  EXPECT_FALSE(ReadFileStream(folder.Dir(), &stream, 1042));  // a folder
   EXPECT_EQ(stream.bytes.size(), 3u);
 }
 

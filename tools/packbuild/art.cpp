@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+
+#include "platform/files.hpp"
 
 namespace qz::packbuild {
 namespace {
@@ -21,12 +22,17 @@ bool EndsWith(const std::string& s, const std::string& tail) {
          s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The largest picture, the title screen, is some 80 KB of text art; a file
+// far beyond that is no source of ours.
+constexpr size_t kLongestArtFile = size_t{16} << 20;
+
+// Only a regular file is read, so a pipe or a device in assets/ cannot
+// hang the build.
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::vector<uint8_t> bytes;
+  if (!ReadRegularFile(file.string(), kLongestArtFile, &bytes))
+    return std::nullopt;
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -112,10 +118,9 @@ bool ParseArt(const std::string& text, const std::string& file, bool is_legend,
         }
       }
       const size_t row_length = names.size() * fw + names.size() - 1;
-      std::vector<Picture> frames(
-          names.size(),
-          Picture{static_cast<int>(fw), static_cast<int>(fh), {}});
-      for (auto& f : frames) f.pixels.resize(size_t{fw} * fh);
+      // The rows are checked before the frames are made: a strip announces
+      // its size, and only rows really there may cost memory.
+      std::vector<std::string> rows;
       for (uint32_t y = 0; y < fh; ++y) {
         const size_t at = i + 1 + y;
         if (at >= lines.size())
@@ -126,6 +131,15 @@ bool ParseArt(const std::string& text, const std::string& file, bool is_legend,
           return fail(at, "row is " + std::to_string(row.size()) +
                               " characters, expected " +
                               std::to_string(row_length));
+        rows.push_back(std::move(row));
+      }
+      std::vector<Picture> frames(
+          names.size(),
+          Picture{static_cast<int>(fw), static_cast<int>(fh), {}});
+      for (auto& f : frames) f.pixels.resize(size_t{fw} * fh);
+      for (uint32_t y = 0; y < fh; ++y) {
+        const size_t at = i + 1 + y;
+        const std::string& row = rows[y];
         for (size_t k = 0; k < names.size(); ++k) {
           for (uint32_t x = 0; x < fw; ++x) {
             const char c = row[k * (fw + 1) + x];
@@ -308,13 +322,11 @@ std::optional<std::vector<uint8_t>> BuildAssetEntry(
     const auto file = assets / "sounds" / name;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<uint8_t> bytes;
+    if (!ReadRegularFile(file.string(), kLongestArtFile, &bytes)) {
       *error = file.string() + ": cannot be read";
       return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
     // The game's sound length and reuse rules assume no sound is shorter.
     if (bytes.size() < 45) {
       *error = file.string() + ": a sound needs at least 45 samples";

@@ -85,18 +85,41 @@ size_t ContentBytes(FileKind kind) {
   return 0;
 }
 
+std::string BuiltInEpisodeName(const std::string& name) {
+  if (name.size() < 2 || name[0] != '*') return name;
+  const std::string entry = name.substr(1);
+  for (const std::string& candidate : {entry, entry + ".EPI"}) {
+    if (KindFromName(candidate) == FileKind::kEpisode &&
+        PackEntrySize(candidate) > 0)
+      return "*" + PackLookupName(candidate);
+  }
+  return name;
+}
+
 bool ReadInput(const char* command, const std::string& path,
                std::vector<uint8_t>* bytes) {
-  ByteStream stream;
   errno = 0;
-  if (!ReadFileStream(path, &stream)) {
+  // Whatever the tool packs or unpacks, a stream's size field is 32-bit.
+  if (!ReadRegularFile(path, UINT32_MAX, bytes)) {
+    const int error = errno;
     std::fprintf(stderr, "quarvel-tool %s: cannot read %s: %s\n", command,
-                 path.c_str(),
-                 errno != 0 ? std::strerror(errno) : "read failed");
+                 Shown(path).c_str(), ReadErrorText(error));
     return false;
   }
-  *bytes = std::move(stream.bytes);
   return true;
+}
+
+const char* ReadErrorText(int error) {
+  switch (error) {
+    case 0:
+      return "read failed";
+    case EINVAL:
+      return "not a regular file";
+    case EFBIG:
+      return "too large";
+    default:
+      return std::strerror(error);
+  }
 }
 
 bool WriteOutput(const char* command, const std::string& path,
@@ -104,7 +127,7 @@ bool WriteOutput(const char* command, const std::string& path,
   errno = 0;
   if (WriteFileAtomic(path, bytes)) return true;
   std::fprintf(stderr, "quarvel-tool %s: cannot write %s: %s\n", command,
-               path.c_str(),
+               Shown(path).c_str(),
                errno != 0 ? std::strerror(errno) : "write failed");
   return false;
 }
@@ -113,6 +136,89 @@ std::string Trimmed(const std::string& status) {
   const auto first = status.find_first_not_of(' ');
   if (first == std::string::npos) return {};
   return status.substr(first, status.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace qz::tool
+
+namespace qz::tool {
+namespace {
+
+// The length of the UTF-8 sequence at `at`, 0 when the bytes there are not
+// one (overlong forms, surrogates and values past U+10FFFF included).
+size_t Utf8Length(const std::string& s, size_t at, uint32_t* code) {
+  const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b = byte(at);
+  size_t n = 0;
+  uint32_t c = 0, least = 0;
+  if (b < 0x80) {
+    *code = b;
+    return 1;
+  } else if ((b & 0xE0) == 0xC0) {
+    n = 2, c = b & 0x1F, least = 0x80;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3, c = b & 0x0F, least = 0x800;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4, c = b & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + n > s.size()) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    c = c << 6 | (byte(at + i) & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  *code = c;
+  return n;
+}
+
+bool IsControl(uint32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+}
+
+}  // namespace
+
+std::string Shown(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    uint32_t code = 0;
+    const size_t n = Utf8Length(text, i, &code);
+    if (n == 0 || IsControl(code) || code == '\\') {
+      const size_t bytes = n == 0 ? 1 : n;
+      for (size_t k = 0; k < bytes; ++k) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x",
+                      static_cast<unsigned char>(text[i + k]));
+        out += code == '\\' && n != 0 ? "\\\\" : escaped;
+      }
+      i += bytes;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size();) {
+    uint32_t code = 0;
+    const size_t n = Utf8Length(text, i, &code);
+    if (n == 0) code = static_cast<unsigned char>(text[i]);
+    if (code == '"' || code == '\\') {
+      out += '\\';
+      out += static_cast<char>(code);
+    } else if (n == 0 || IsControl(code)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+      out += escaped;
+    } else {
+      out.append(text, i, n);
+    }
+    i += n == 0 ? 1 : n;
+  }
+  return out + "\"";
 }
 
 }  // namespace qz::tool

@@ -19,12 +19,30 @@ FileKind KindFromName(const std::string& path);
 FileKind KindOfFile(const std::string& path, const std::vector<uint8_t>& bytes);
 size_t ContentBytes(FileKind kind);  // 0 for raw
 
+// "*NAME" names a built-in episode as the game's lists do ("*QUARVEL1.EPI");
+// the ".EPI" may be left out and the case does not matter. The name to give
+// LoadEpisode: "*" and the pack's own name, or `name` itself when the pack
+// holds no such episode.
+std::string BuiltInEpisodeName(const std::string& name);
+
 // Reads the whole file; false with a message on stderr naming `command`.
 bool ReadInput(const char* command, const std::string& path,
                std::vector<uint8_t>* bytes);
+// The reason for a failed read of a loose file, from its errno.
+const char* ReadErrorText(int error);
 // Writes through the game's atomic save; false with a message on stderr.
 bool WriteOutput(const char* command, const std::string& path,
                  const std::vector<uint8_t>& bytes);
+
+// Outside text (file names, names from files) as the tool prints it: valid
+// UTF-8 stays as it is; control characters (terminal escapes among them),
+// bytes that are not UTF-8 and the backslash come out as \xNN (the
+// backslash as \\), so nothing printed can steer a terminal.
+std::string Shown(const std::string& text);
+// The same text as a quoted JSON string, always valid UTF-8: UTF-8 stays,
+// controls are escaped, and each byte that is not UTF-8 stands for the
+// Latin-1 character of its value (\u00XX).
+std::string JsonString(const std::string& text);
 
 // A status text without its padding, for messages: "WRONG FORMAT".
 std::string Trimmed(const std::string& status);

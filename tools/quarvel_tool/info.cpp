@@ -1,6 +1,11 @@
 // info FILE: what an episode file, a cave file or a High.scr holds, as one
 // JSON object, judged exactly as the game judges it.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,28 +13,12 @@
 #include "file_kinds.hpp"
 #include "frontend/high_scores.hpp"
 #include "base/cave_format.hpp"
+#include "platform/files.hpp"
+#include "resources/cave_files.hpp"
 #include "resources/pack.hpp"
 
 namespace qz::tool {
 namespace {
-
-// Names from files may hold any byte; they are shown as Latin-1.
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 std::string CaveJson(const CaveRecord& r, const std::string& name) {
   const struct {
@@ -45,7 +34,7 @@ std::string CaveJson(const CaveRecord& r, const std::string& name) {
                 {"magic_wall_time", r.magic_wall_time},
                 {"slime_permeability", r.slime_permeability},
                 {"bonus_points", r.bonus_points}};
-  std::string out = "{\"name\":" + Json(name);
+  std::string out = "{\"name\":" + JsonString(name);
   for (const auto& f : fields)
     out += ",\"" + std::string(f.key) + "\":" + std::to_string(f.value);
   return out + "}";
@@ -67,51 +56,77 @@ int RunInfo(const std::vector<std::string>& args) {
     return 2;
   }
   const std::string& path = args[0];
-  std::vector<uint8_t> bytes;
-  // "*NAME.EPI" names a built-in episode, as the game's lists do.
-  if (path.size() > 1 && path[0] == '*') {
-    ByteStream stream;
-    if (!OpenPackEntry(path.substr(1), &stream)) {
-      std::fprintf(stderr, "quarvel-tool info: %s: %s (no such pack entry)\n",
-                   path.c_str(), Trimmed(kFailed).c_str());
-      return 1;
-    }
-    bytes = std::move(stream.bytes);
-  } else if (!ReadInput("info", path, &bytes)) {
-    std::fprintf(stderr, "quarvel-tool info: %s: %s\n", path.c_str(),
-                 Trimmed(kFailed).c_str());
+  const std::string shown = Shown(path);
+  // Judged by the game's own loaders, limits and refusals included; only
+  // the kind is first told from the head, as the game's lists tell it from
+  // the name.
+  std::vector<uint8_t> head;
+  FileKind kind = FileKind::kEpisode;
+  const std::string built_in = BuiltInEpisodeName(path);
+  const bool packed = path.size() > 1 && path[0] == '*';
+  if (packed && built_in == path) {
+    std::fprintf(stderr, "quarvel-tool info: %s: %s (no such pack entry)\n",
+                 shown.c_str(), Trimmed(kFailed).c_str());
     return 1;
   }
+  if (!packed) {
+    uint64_t size = 0;
+    errno = 0;
+    const int fd = OpenRegularFile(path, &size);
+    if (fd < 0) {
+      const int error = errno;
+      std::fprintf(stderr, "quarvel-tool info: %s: %s (%s)\n", shown.c_str(),
+                   Trimmed(kFailed).c_str(), ReadErrorText(error));
+      return 1;
+    }
+    head.resize(std::min<uint64_t>(size, kSignatureBytes));
+    const bool read = ReadExactly(fd, head.data(), head.size());
+    ::close(fd);
+    if (!read) {
+      std::fprintf(stderr, "quarvel-tool info: %s: %s\n", shown.c_str(),
+                   Trimmed(kFailed).c_str());
+      return 1;
+    }
+    kind = KindOfFile(path, head);
+  }
 
-  const FileKind kind = KindOfFile(path, bytes);
   std::string status;
   std::string body;
   switch (kind) {
     case FileKind::kEpisode: {
-      Episode episode;
-      status = DecodeEpisodeFile(bytes.data(), bytes.size(), &episode);
+      auto loaded = std::make_unique<Episode>();
+      if (packed) {
+        // As LoadEpisode reads a built-in one, without touching the game's.
+        ByteStream stream;
+        status = OpenPackEntry(built_in.substr(1), &stream)
+                     ? DecodeEpisodeFile(stream.bytes.data(),
+                                         stream.bytes.size(), loaded.get())
+                     : kFailed;
+      } else {
+        status = LoadEpisodeFile(path, loaded.get());
+      }
       body = "\"caves\":[";
       for (int c = 1; c <= kCaveCount; ++c)
         body += (c > 1 ? "," : "") +
-                CaveJson(episode.Cave(c), std::string(CaveName(c)));
+                CaveJson(loaded->Cave(c), std::string(CaveName(c)));
       body += "]";
       break;
     }
     case FileKind::kCave: {
       CaveRecord cave;
-      status = DecodeCaveFile(bytes.data(), bytes.size(), &cave);
+      status = LoadCaveFile(path, &cave);
       body = "\"caves\":[" + CaveJson(cave, Stem(path)) + "]";
       break;
     }
     case FileKind::kHighScores:
     case FileKind::kRaw: {
       HighScoreTable table;
-      if (!DecodeHighScoreFile(bytes.data(), bytes.size(), &table)) {
+      if (!LoadHighScoreFile(path, &table)) {
         if (kind == FileKind::kRaw) {
           std::fprintf(stderr,
                        "quarvel-tool info: %s: %s (not an episode file, a cave "
                        "file or a High.scr)\n",
-                       path.c_str(), Trimmed(kWrongFormat).c_str());
+                       shown.c_str(), Trimmed(kWrongFormat).c_str());
           return 1;
         }
         status = kWrongFormat;
@@ -119,21 +134,21 @@ int RunInfo(const std::vector<std::string>& args) {
       body = "\"entries\":[";
       for (int i = 1; i <= kHighScoreCount; ++i)
         body += std::string(i > 1 ? "," : "") +
-                "{\"name\":" + Json(table.Entry(i).Name()) +
+                "{\"name\":" + JsonString(table.Entry(i).Name()) +
                 ",\"score\":" + std::to_string(table.Entry(i).score) + "}";
       body += "]";
       break;
     }
   }
   if (!status.empty()) {
-    std::fprintf(stderr, "quarvel-tool info: %s: %s\n", path.c_str(),
+    std::fprintf(stderr, "quarvel-tool info: %s: %s\n", shown.c_str(),
                  Trimmed(status).c_str());
     return 1;
   }
   const char* kind_name =
       kind == FileKind::kRaw ? "highscores" : FileKindName(kind);
   std::printf("{\"kind\":\"%s\",\"file\":%s,\"status\":\"\",%s}\n", kind_name,
-              Json(BaseName(path)).c_str(), body.c_str());
+              JsonString(BaseName(path)).c_str(), body.c_str());
   return 0;
 }
 
@@ -143,9 +158,13 @@ const Registrar kInfo(
      "Loads FILE as the game would and prints one JSON object: its kind\n"
      "(episode, cave or highscores), the game's status text (empty when it\n"
      "loads), and per cave its name and header fields, or for a High.scr the\n"
-     "ten names and scores. FILE may be \"*QUARVEL1.EPI\" for a built-in\n"
-     "episode. A file the game would refuse exits 1 with the status text on\n"
-     "stderr.\n",
+     "ten names and scores. FILE may be *NAME for a built-in episode\n"
+     "(\"*QUARVEL1.EPI\" or \"*QUARVEL1\"). A file the game would refuse exits\n"
+     "1 with the status text on stderr.\n\n"
+     "Texts from files (names, the file's own name) are written as JSON\n"
+     "strings in UTF-8: control characters are escaped, and a byte that is\n"
+     "not part of UTF-8 stands for the Latin-1 character of its value\n"
+     "(\\u00XX). In messages such bytes show as \\xNN.\n",
      RunInfo});
 
 }  // namespace

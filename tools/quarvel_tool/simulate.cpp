@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command.hpp"
+#include "file_kinds.hpp"
 #include "move_keys.hpp"
 #include "game/scan.hpp"
 #include "game/session.hpp"
@@ -246,7 +247,7 @@ bool LoadCave(const Options& o, int* cave_number) {
   std::string from;
   if (!o.episode.empty()) {
     from = o.episode;
-    status = o.episode[0] == '*' ? LoadEpisode(o.episode)
+    status = o.episode[0] == '*' ? LoadEpisode(BuiltInEpisodeName(o.episode))
                                  : LoadEpisodeFile(o.episode, &episode);
     *cave_number = o.cave;
   } else {
@@ -258,7 +259,7 @@ bool LoadCave(const Options& o, int* cave_number) {
     *cave_number = 1;
   }
   if (!status.empty())
-    return Fail("cannot read " + from + ": " + Trimmed(status));
+    return Fail("cannot read " + Shown(from) + ": " + Trimmed(status));
   return true;
 }
 
