@@ -239,8 +239,10 @@ int FindPackEntry(PackView pack, std::string_view name) {
   for (int i = 1; i <= PackViewCount(pack); ++i) {
     const uint8_t* record = EntryRecord(pack, i);
     const size_t length = std::min<size_t>(record[0], kPackNameMax);
+    // Compared as bytes: a name byte above 127 is a negative char.
     if (length == wanted.size() &&
-        std::equal(wanted.begin(), wanted.end(), record + 1))
+        std::equal(wanted.begin(), wanted.end(), record + 1,
+                   [](char a, uint8_t b) { return uint8_t(a) == b; }))
       return i;
   }
   return 0;
