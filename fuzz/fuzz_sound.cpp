@@ -70,10 +70,14 @@ inline const char* CheckSoundFiles(const uint8_t* data, size_t size) {
     for (float v : out)
       if (!std::isfinite(v) || v < -1.0f || v > 1.0f)
         broken = "the mix left the device's range";
+    // A looping voice wraps on its next sample, so it may stand up to one
+    // step past the end between two mixes; the reads themselves are left
+    // to the sanitizers.
+    const double longest_step = (pitch * (kMaxCopies + 1) + 22050.0) / 22050;
     for (int s = 1; s <= kSoundCount && broken == nullptr; ++s)
       for (int c = 1; c <= kMaxCopies; ++c) {
         const double at = MixerVoicePosition(s, c);
-        if (!(at >= 0.0 && at <= static_cast<double>(n)))
+        if (!(at >= 0.0 && at <= static_cast<double>(n) + longest_step))
           broken = "a voice played outside its samples";
       }
   }
