@@ -79,6 +79,9 @@ bool GpuLikely() {
 
 }  // namespace
 
+// Hands SDL's audio thread the mixer's samples (defined below the state).
+static void AudioThunk(void* user, Uint8* stream, int len);
+
 struct SdlHost::State {
   Clock::time_point start = Clock::now();
   std::string error;
@@ -122,9 +125,32 @@ struct SdlHost::State {
   uint32_t next_timer_id = 1;
 
   // --- audio ---
-  SDL_AudioDeviceID audio = 0;
+  SDL_AudioDeviceID audio = 0;  // set by audio_opening, read after it ends
   AudioCallback audio_callback = nullptr;
   int audio_rate = 0;
+  std::thread audio_opening;
+
+  void OpenAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = kAudioRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = kAudioSamples;
+    want.callback = &AudioThunk;
+    want.userdata = this;
+    SDL_AudioSpec have;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+        nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    audio_rate = have.freq;
+    audio = device;
+    SDL_PauseAudioDevice(device, 0);
+  }
 
   std::string data_folder;
   bool data_folder_known = false;
@@ -383,9 +409,7 @@ struct SdlHost::State {
   }
 };
 
-namespace {
-
-void AudioThunk(void* user, Uint8* stream, int len) {
+static void AudioThunk(void* user, Uint8* stream, int len) {
   auto* s = static_cast<SdlHost::State*>(user);
   auto* out = reinterpret_cast<float*>(stream);
   const int count = len / static_cast<int>(sizeof(float));
@@ -393,8 +417,6 @@ void AudioThunk(void* user, Uint8* stream, int len) {
   if (s->audio_callback != nullptr)
     s->audio_callback(out, count, s->audio_rate);
 }
-
-}  // namespace
 
 SdlHost::SdlHost() : s_(std::make_unique<State>()) {}
 
@@ -497,12 +519,13 @@ bool SdlHost::OpenWindow(const std::string& title) {
     }
   }
   // Black at once, before the first frame is drawn (not the frame the
-  // smoke report waits for); the first frame may follow straight away.
-  s.first_present_done = true;
+  // smoke report waits for): a cleared window is all it takes. The texture
+  // starts black too, for a repaint before the first frame.
   s.Upload(s.frame.data(), kW * 2);
-  s.ShowTexture();
+  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.renderer);
+  SDL_RenderPresent(s.renderer);
   s.next_present = Clock::now();
-  s.first_present_done = false;
   return true;
 }
 
@@ -606,33 +629,24 @@ bool SdlHost::StopPeriodic(uint32_t id) {
 
 bool SdlHost::OpenAudio(AudioCallback callback) {
   State& s = *s_;
-  if (s.audio != 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  SDL_AudioSpec want;
-  SDL_zero(want);
-  want.freq = kAudioRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = kAudioSamples;
-  want.callback = &AudioThunk;
-  want.userdata = &s;
-  SDL_AudioSpec have;
+  if (s.audio != 0 || s.audio_opening.joinable()) return true;
+  if (callback == nullptr) return false;
   s.audio_callback = callback;
-  s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (s.audio == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s.audio_callback = nullptr;
-    return false;
-  }
-  s.audio_rate = have.freq;
-  SDL_PauseAudioDevice(s.audio, 0);
+  // Finding the sound device can take a good part of a second (longest
+  // when there is none), so it is looked for beside the first frames
+  // rather than before them; until it is found the game is silent, as it
+  // stays when none is.
+  s.audio_opening = std::thread([&s] { s.OpenAudioDevice(); });
   return true;
 }
 
 void SdlHost::CloseAudio() {
   State& s = *s_;
-  if (s.audio == 0) return;
+  if (s.audio_opening.joinable()) s.audio_opening.join();
+  if (s.audio == 0) {
+    s.audio_callback = nullptr;
+    return;
+  }
   SDL_CloseAudioDevice(s.audio);
   s.audio = 0;
   s.audio_callback = nullptr;
