@@ -147,16 +147,20 @@ void ApplyNewCave(const CaveFields& f) {
   CopyNumbers(f, &episode.Cave(editor.edited_cave));
   const int w = f[kFieldWidth];
   const int h = f[kFieldHeight];
-  grid.width = w;
-  grid.height = h;
   editor.view_column = 1;
   editor.view_row = 1;
-  grid.tiles.fill(tile::kMapEmpty);
   const TileCode fill = kEditorTileList[f[kFieldFillPattern] - 1];
-  for (int x = 1; x <= w; ++x)
-    for (int y = 1; y <= h; ++y)
-      grid.Tile(x, y) =
-          x == 1 || x == w || y == 1 || y == h ? tile::kBlock : fill;
+  {
+    // The game's handlers read the grid under this lock.
+    std::lock_guard<std::mutex> lock(CaveLock());
+    grid.width = w;
+    grid.height = h;
+    grid.tiles.fill(tile::kMapEmpty);
+    for (int x = 1; x <= w; ++x)
+      for (int y = 1; y <= h; ++y)
+        grid.Tile(x, y) =
+            x == 1 || x == w || y == 1 || y == h ? tile::kBlock : fill;
+  }
   StoreWorkingCave(editor.edited_cave);
 }
 
@@ -167,13 +171,16 @@ void ApplyProperties(const CaveFields& f) {
   const int h = f[kFieldHeight];
   r.width = w;
   r.height = h;
-  // What the cave gains is walled in with block; what it had, its old
-  // border included, stays as it was.
-  for (int x = 1; x <= w; ++x)
-    for (int y = 1; y <= h; ++y)
-      if (x > grid.width || y > grid.height) grid.Tile(x, y) = tile::kBlock;
-  grid.width = w;
-  grid.height = h;
+  {
+    std::lock_guard<std::mutex> lock(CaveLock());
+    // What the cave gains is walled in with block; what it had, its old
+    // border included, stays as it was.
+    for (int x = 1; x <= w; ++x)
+      for (int y = 1; y <= h; ++y)
+        if (x > grid.width || y > grid.height) grid.Tile(x, y) = tile::kBlock;
+    grid.width = w;
+    grid.height = h;
+  }
   editor.view_column = 1;
   editor.view_row = 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "editor/dialogs.hpp"
 #include "editor/file_manager.hpp"
@@ -115,6 +116,7 @@ void RunDialog(EditorScreen screen, void (*dialog)()) {
 
 void Paint(int x, int y, int32_t buttons) {
   const TileCode ink = InkCode(editor.ink_tile, editor.ink_direction);
+  std::lock_guard<std::mutex> lock(CaveLock());
   for (int dx = 0; dx < editor.ink_size; ++dx) {
     for (int dy = 0; dy < editor.ink_size; ++dy) {
       const int cx = x + dx;
@@ -132,16 +134,22 @@ void LoadWorkingCave(int cave) {
   const CaveRecord& record = episode.Cave(cave);
   editor.view_column = 1;
   editor.view_row = 1;
-  // Records from files are not range-checked; the planes bound the cave.
-  grid.width = std::clamp<int32_t>(record.width, 0, kMaxWidth);
-  grid.height = std::clamp<int32_t>(record.height, 0, kMaxHeight);
-  grid.tiles = record.map;
+  {
+    // The grid is the game's too: a handler of the game just ended may
+    // still read it (the scroll reads the size), so it changes under the lock.
+    std::lock_guard<std::mutex> lock(CaveLock());
+    // Records from files are not range-checked; the planes bound the cave.
+    grid.width = std::clamp<int32_t>(record.width, 0, kMaxWidth);
+    grid.height = std::clamp<int32_t>(record.height, 0, kMaxHeight);
+    grid.tiles = record.map;
+  }
   editor.scheme = record.color_scheme;
   FreeTileset();
   LoadTileset(editor.scheme);
 }
 
 void StoreWorkingCave(int cave) {
+  std::lock_guard<std::mutex> lock(CaveLock());
   for (int x = 1; x <= kMaxWidth; ++x)
     for (int y = 1; y <= kMaxHeight; ++y)
       if (x > grid.width || y > grid.height) grid.Tile(x, y) = tile::kMapEmpty;

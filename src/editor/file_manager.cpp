@@ -60,9 +60,20 @@ std::string SavePath(const std::string& extension) {
 }
 
 void Save() {
-  // Without a name the file would be ".LEV" or ".EPI", hidden from every
-  // list here, so it could never be loaded again: wait for a name.
-  if (file_manager.name.empty()) return;
+  // Blanks at either end would give "TEST-1 .LEV", or "  .LEV", a row
+  // that looks empty; they go. Without a name the file would be ".LEV" or
+  // ".EPI", hidden from every list here and never loadable: nothing is
+  // saved, and the menu says why.
+  std::string& name = file_manager.name;
+  const size_t first = name.find_first_not_of(' ');
+  name = first == std::string::npos
+             ? std::string()
+             : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  if (name.empty()) {
+    SetMessage(kNoNameMessage);
+    file_manager.mode = fm_mode::kMenu;
+    return;
+  }
   StoreWorkingCave(editor.edited_cave);
   bool saved;
   if (file_manager.mode == fm_mode::kSaveCave) {

@@ -25,6 +25,7 @@ inline constexpr size_t kMaxTypedName = 8;
 
 // The messages of the menu; the loaders' own status texts come too.
 inline constexpr char kSavedMessage[] = "     SAVED     ";
+inline constexpr char kNoNameMessage[] = "  NO FILE NAME ";
 
 struct FileManager {
   int32_t mode = fm_mode::kMenu;

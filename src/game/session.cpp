@@ -5,6 +5,7 @@
 #include "game/random.hpp"
 #include "game/scan.hpp"
 #include "game/view.hpp"
+#include "platform/display.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
@@ -180,7 +181,11 @@ void HandleKey(int32_t key) {
 
 void LoopPass() {
   PumpMessages();
+  const uint32_t holds = DisplayHolds();
   DrawCaveView();
+  // While the display was away the cave stood still: the scans the tick
+  // counted meanwhile would otherwise all run at once on its return.
+  if (DisplayHolds() != holds) session.pending_scans = 0;
   if (KeyAvailable()) HandleKey(ReadKey());
   FlushKeys();
   if (session.direction != 0) {
@@ -239,6 +244,7 @@ void StartExitBonus() {
 void ScanTick() { session.pending_scans += 1; }
 
 void SecondTick() {
+  if (DisplayHeld()) return;
   std::lock_guard<std::mutex> lock(CaveLock());
   if (session.game_state == kWaiting) {
     session.start_wait -= 1;
@@ -270,6 +276,7 @@ void SecondTick() {
 }
 
 void BonusTick() {
+  if (DisplayHeld()) return;
   std::lock_guard<std::mutex> lock(CaveLock());
   if (session.game_state != kExitBonus) return;
   session.time_left -= 1;
@@ -324,6 +331,9 @@ bool PlayCaves(int first_cave, bool test_mode) {
   }
   session.direction = 0;
   session.hero_mode = 0;
+  // The key that ended the game (Y, Space) still has its typed character on
+  // the way; the menu or the editor would take it for a key of its own.
+  FlushAllKeys();
   return result;
 }
 

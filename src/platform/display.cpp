@@ -22,6 +22,8 @@ struct PaletteEntry {
 struct DisplayState {
   std::vector<uint16_t> frame;  // empty while the display is stopped
   std::atomic<uint8_t>* game_state = nullptr;
+  std::atomic<bool> held{false};
+  std::atomic<uint32_t> holds{0};
   // Nothing in the game saves a target; RestoreDrawTarget only ever finds
   // this empty, but keeps its contract should something start to.
   DrawTarget saved;
@@ -85,6 +87,9 @@ void SetPauseTarget(std::atomic<uint8_t>* game_state) {
   display.game_state = game_state;
 }
 
+bool DisplayHeld() { return display.held.load(std::memory_order_acquire); }
+uint32_t DisplayHolds() { return display.holds.load(); }
+
 bool StartDevices() {
   display.frame.assign(size_t{kScreenWidth} * kScreenHeight, 0);
   StartSoundDevice();
@@ -113,6 +118,10 @@ bool BeginFrame() {
   const uint8_t before = state != nullptr ? state->load() : 0;
   bool held = false;
   while (!host.DisplayAvailable()) {
+    if (!held) {
+      display.held.store(true, std::memory_order_release);
+      display.holds.fetch_add(1);
+    }
     if (state != nullptr) state->store(kPausedState);
     held = true;
     PumpMessages();
@@ -120,6 +129,7 @@ bool BeginFrame() {
   // Put back only what we changed: a timer handler may have moved the state
   // on in the moment between remembering it and getting the display.
   if (held && state != nullptr) state->store(before);
+  if (held) display.held.store(false, std::memory_order_release);
   const bool due = !display.frame.empty() && host.FrameDue();
   display.frame_skipped = !display.frame.empty() && !due;
   if (!due) {

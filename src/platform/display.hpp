@@ -63,6 +63,12 @@ void FreeImage(MaskImage*& image);
 // BeginFrame holds the game paused while the display is away; the session's
 // state byte is handed in at start-up, since the platform knows no game.
 void SetPauseTarget(std::atomic<uint8_t>* game_state);
+// True while BeginFrame holds the game for a lost display: the game's timer
+// handlers count nothing meanwhile (read from the tick thread).
+bool DisplayHeld();
+// How many times BeginFrame has held the game. A change across a frame
+// tells the game that time passed which its cave must not see.
+uint32_t DisplayHolds();
 
 // Display half of the devices, then the sound half. False when the frame
 // buffer could not be made; a missing sound device only means silence.

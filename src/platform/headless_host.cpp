@@ -70,6 +70,8 @@ bool HeadlessHost::PollEvent(HostEvent* event) {
   events_.pop_front();
   if (event->type == HostEventType::kDisplayLost) display_available_ = false;
   if (event->type == HostEventType::kDisplayBack) display_available_ = true;
+  if (event->type == HostEventType::kFocusLost) focused_ = false;
+  if (event->type == HostEventType::kFocusBack) focused_ = true;
   return true;
 }
 

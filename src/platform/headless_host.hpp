@@ -50,6 +50,9 @@ class HeadlessHost : public Host {
   void SetRecordSound(bool record) { record_sound_ = record; }
   void SetExecutablePath(std::string path) { exe_path_ = std::move(path); }
   void SetDisplayAvailable(bool available) { display_available_ = available; }
+  // As the game's own window, the host starts in full screen, where a
+  // focus event takes the display away or gives it back.
+  void SetFullscreen(bool fullscreen) { fullscreen_ = fullscreen; }
 
   // --- what the run left behind ---
   const std::vector<KeptFrame>& frames() const { return frames_; }
@@ -72,7 +75,9 @@ class HeadlessHost : public Host {
   uint32_t UtcMillisOfDay() override;
   void Sleep(uint32_t ms) override;
   void Present(const uint16_t* pixels, int pitch) override;
-  bool DisplayAvailable() override { return display_available_; }
+  bool DisplayAvailable() override {
+    return display_available_ && (focused_ || !fullscreen_);
+  }
   uint32_t StartPeriodic(PeriodicCallback callback) override;
   bool StopPeriodic(uint32_t id) override;
   bool OpenAudio(AudioCallback callback) override;
@@ -106,6 +111,8 @@ class HeadlessHost : public Host {
   bool window_open_ = false;
   bool cursor_shown_ = true;
   bool display_available_ = true;
+  bool fullscreen_ = true;
+  bool focused_ = true;
   std::string title_;
   std::string exe_path_;
   AudioCallback audio_ = nullptr;

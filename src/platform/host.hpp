@@ -16,6 +16,10 @@ enum class HostEventType : uint8_t {
   kClose,        // the window is asked to close (or SIGINT/SIGTERM)
   kDisplayLost,
   kDisplayBack,
+  // The window lost the keyboard focus and got it back; in full screen the
+  // display goes with it (the host says so through DisplayAvailable).
+  kFocusLost,
+  kFocusBack,
 };
 
 struct HostEvent {

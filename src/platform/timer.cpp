@@ -1,5 +1,7 @@
 #include "platform/timer.hpp"
 
+#include <thread>
+
 #include "platform/host.hpp"
 
 namespace qz {
@@ -10,6 +12,9 @@ std::atomic<uint32_t> g_clock_id{0};
 int32_t g_period_ms = 0;
 // The host's source ticks every millisecond; slower rates skip host ticks.
 int32_t g_ms_into_tick = 0;
+// Set while this thread walks the table: a handler that frees a slot (its
+// own, say) must not wait for a handler to finish, least of all itself.
+thread_local bool t_walking = false;
 
 }  // namespace
 
@@ -58,7 +63,14 @@ int FreeSoftTimer(int32_t slot) {
   if (g_clock_id.load() == 0) return timer_code::kNotRunning;
   SoftTimer& s = g_slots[slot - 1];
   if (s.in_use.load(std::memory_order_acquire) == 0) return timer_code::kSlotFree;
-  s.in_use.store(0, std::memory_order_release);
+  // Callers free a slot to release or rewrite what its handler touches, so
+  // a handler already under way is waited out. The walk marks a slot busy
+  // before it looks at the in-use flag again, and we clear that flag before
+  // looking at busy: one of the two always sees the other (both in the
+  // single total order), so no call can start after this returns.
+  s.in_use.store(0, std::memory_order_seq_cst);
+  if (!t_walking)
+    while (s.busy.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
   return timer_code::kOk;
 }
 
@@ -70,6 +82,10 @@ void TickHandler(uint32_t id) {
   if (id != g_clock_id.load(std::memory_order_acquire)) return;
   if (++g_ms_into_tick < g_period_ms) return;
   g_ms_into_tick = 0;
+  // A handler that sleeps on the virtual clock walks the table again inside
+  // this walk; the inner walk must not end the outer one's mark.
+  const bool was_walking = t_walking;
+  t_walking = true;
   for (SoftTimer& s : g_slots) {
     if (s.in_use.load(std::memory_order_acquire) == 0 ||
         s.enabled.load(std::memory_order_acquire) == 0)
@@ -83,11 +99,16 @@ void TickHandler(uint32_t id) {
                       std::memory_order_relaxed);
     // A handler still running when its next period comes loses that call
     // rather than queueing it.
-    if (s.busy.load(std::memory_order_acquire) != 0) continue;
-    s.busy.store(1, std::memory_order_release);
-    if (TimerHandler h = s.handler.load(std::memory_order_relaxed)) h();
+    uint8_t idle = 0;
+    if (!s.busy.compare_exchange_strong(idle, 1, std::memory_order_seq_cst))
+      continue;
+    // Freed since the first look: FreeSoftTimer may already have returned.
+    if (s.in_use.load(std::memory_order_seq_cst) != 0) {
+      if (TimerHandler h = s.handler.load(std::memory_order_relaxed)) h();
+    }
     s.busy.store(0, std::memory_order_release);
   }
+  t_walking = was_walking;
 }
 
 }  // namespace qz

@@ -41,6 +41,8 @@ int StartTickClock(int32_t rate);
 int StopTickClock();
 int SetSoftTimer(int32_t slot, int32_t period, TimerHandler handler);
 int EnableSoftTimer(int32_t slot, bool on);
+// Returns once a handler of the slot that is running has finished (unless
+// called from a handler), so never call it holding a lock a handler takes.
 int FreeSoftTimer(int32_t slot);
 
 bool TickClockRunning();

@@ -53,6 +53,8 @@ void Handle(const HostEvent& e) {
       break;
     case HostEventType::kDisplayLost:
     case HostEventType::kDisplayBack:
+    case HostEventType::kFocusLost:
+    case HostEventType::kFocusBack:
       // The display module asks the host directly; nothing to keep here.
       break;
   }
@@ -75,12 +77,20 @@ void ShowMouseCursor() { TheHost().ShowCursor(true); }
 
 void SetCloseHandler(CloseHandler handler) { g_close_handler = handler; }
 
-void PumpMessages() {
+namespace {
+
+bool PumpOne() {
   Host& host = TheHost();
   host.Sleep(1);
   HostEvent e;
-  if (host.PollEvent(&e)) Handle(e);
+  if (!host.PollEvent(&e)) return false;
+  Handle(e);
+  return true;
 }
+
+}  // namespace
+
+void PumpMessages() { PumpOne(); }
 
 bool KeyAvailable() { return input.count > 0; }
 
@@ -96,6 +106,13 @@ void FlushKeys() {
   while (KeyAvailable()) {
     ReadKey();
     PumpMessages();
+  }
+  input.count = 0;
+}
+
+void FlushAllKeys() {
+  // Bounded: a host may deliver mouse moves for as long as it is asked.
+  for (int i = 0; i < 4 * kKeyQueueSize && PumpOne(); ++i) {
   }
   input.count = 0;
 }

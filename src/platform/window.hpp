@@ -54,6 +54,10 @@ void PumpMessages();
 bool KeyAvailable();
 int32_t ReadKey();
 void FlushKeys();
+// FlushKeys, and also what the window has not handed over yet: the typed
+// character that follows the last key's entry, for one. For a loop that
+// ends on a key, so that key's leftovers cannot act in the next one.
+void FlushAllKeys();
 inline bool KeyDown(int key) { return input.key_down[key & 0xFF] != 0; }
 inline bool ShiftDown() { return input.shift_down != 0; }
 inline int32_t MouseX() { return input.mouse_x; }

@@ -151,15 +151,54 @@ TEST_F(EditorRun, TheTypedNameKeepsEightCharactersAndStartsEmptyEachTime) {
         EXPECT_EQ(TextAt(40, 64), "   save intermission");
       },
       20);
-  // Enter without a name waits for one.
-  Press(vk::kReturn);
-  Then([] { EXPECT_EQ(file_manager.mode, fm_mode::kSaveEpisode); });
   Press(vk::kEscape);
   Press(vk::kEscape);
   LeaveEditorAndGame();
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(Finished());
   EXPECT_TRUE(folder.Names().empty());
+}
+
+// Blanks at either end of a typed name are dropped; a name of nothing
+// else, or none at all, saves nothing and the menu says so.
+TEST_F(EditorRun, BlanksAroundANameGoAndAnEmptyNameSavesNothing) {
+  const struct {
+    int save_key;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {vk::kF1, "", kNoNameMessage},
+      {vk::kF1, "   ", kNoNameMessage},
+      {kF3, "  ", kNoNameMessage},
+      {vk::kF1, " TEST-1 ", kSavedMessage},
+      {kF3, "  AB", kSavedMessage},
+  };
+  EnterEditor();
+  Press(kF4);
+  for (const auto& c : cases) {
+    Press(c.save_key);
+    for (const char* ch = c.typed; *ch != 0; ++ch) {
+      if (*ch == ' ') {
+        Press(vk::kSpace, 1, ' ');
+      } else if (*ch == '-') {
+        Press(kMinusKey, 1, '-');
+      } else {
+        Press(*ch, *ch);
+      }
+    }
+    Press(vk::kReturn);
+    Then(
+        [this, c] {
+          EXPECT_EQ(file_manager.mode, fm_mode::kMenu) << c.typed;
+          EXPECT_EQ(TextAt(40, 192), c.message) << c.typed;
+        },
+        20);
+  }
+  Press(vk::kEscape);
+  LeaveEditorAndGame();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Finished());
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"AB.EPI", "TEST-1.LEV"}));
 }
 
 TEST_F(EditorRun, AFailedSaveSaysSoAndLeavesTheEarlierFileWhole) {

@@ -179,5 +179,33 @@ TEST_F(EditorRun, ATestPlayOfX1EndsWithTheIntermission) {
   EXPECT_EQ(episode.Cave(17).diamonds_needed, 1);
 }
 
+// The Space that ends a test play after the hero has died is the game's
+// key: its typed blank does not reach the editor, where it would turn the
+// ink into empty space.
+TEST_F(EditorRun, TheSpaceThatEndsATestPlayLeavesTheInkAlone) {
+  EnterEditor();
+  Press(kF3);
+  Press(vk::kReturn);
+  Press('5');
+  MouseToCell(3, 3);
+  Click(true, false);
+  Press('3');  // the ink: rock
+  Press(kF8);
+  When(TestPlaying, [] {
+    // The hero is crushed, as far as the scan can tell.
+    std::lock_guard<std::mutex> lock(CaveLock());
+    for (int x = 1; x <= kMaxWidth; ++x)
+      for (int y = 1; y <= kMaxHeight; ++y)
+        if (grid.Tile(x, y) == tile::kHero) grid.Tile(x, y) = tile::kEmpty;
+  });
+  KeyWhen([] { return InTest() && session.game_state == kDead; }, vk::kSpace,
+          ' ');
+  When([] { return Editing(); }, [] {}, 100);
+  Then([] { EXPECT_EQ(editor.ink_tile, tile::kRock); });
+  LeaveEditorAndGame();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Finished());
+}
+
 }  // namespace
 }  // namespace qz

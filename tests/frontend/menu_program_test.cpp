@@ -212,5 +212,47 @@ TEST_F(ProgramRun, TheThemeStopsForTheEditorAndPicksUpWithoutARewind) {
   EXPECT_EQ(theme, expected);
 }
 
+// A game that counts but brings no place in the table still shows the
+// heroes: the key that ended it (Y after F11, Space on GAME OVER) has its
+// typed character on the way, which must not throw the page away.
+TEST_F(ProgramRun, TheKeyThatEndsAGameLeavesTheHeroesPageShowing) {
+  for (const bool give_up : {true, false}) {
+    SCOPED_TRACE(give_up ? "F11 then Y" : "Space on GAME OVER");
+    int plays = 0;
+    bool was_playing = false;
+    uint32_t heroes_since = 0;
+    bool stayed = false;
+    watch = [&] {
+      if (Playing() && !was_playing) ++plays;
+      was_playing = Playing();
+      if (!OnScreen(menu_screen::kHeroes)) {
+        heroes_since = 0;
+      } else if (heroes_since == 0) {
+        heroes_since = host.Ticks();
+      } else if (host.Ticks() >= heroes_since + 500) {
+        stayed = true;
+      }
+    };
+    When(InMenu, vk::kSpace);
+    if (give_up) {
+      When(Playing, vk::kF11);
+      When([] { return InGame() && session.game_state == kConfirmEnd; }, 'Y',
+           'y');
+    } else {
+      When([&] { return Playing() && plays == 1; }, vk::kEscape);
+      When([&] { return Playing() && plays == 2; }, vk::kEscape);
+      When([&] { return Playing() && plays == 3; }, vk::kEscape);
+      When([] { return InGame() && session.game_state == kGameOver; },
+           vk::kSpace, ' ');
+    }
+    // The page goes with the first key, which then acts on the title.
+    When([&] { return stayed; }, vk::kEscape);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(Finished());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(session.score, 0);
+  }
+}
+
 }  // namespace
 }  // namespace qz

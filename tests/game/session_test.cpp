@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/display.hpp"
 #include "platform/sound.hpp"
 #include "platform/window.hpp"
 #include "test_host.hpp"
@@ -279,6 +280,56 @@ TEST_F(SessionTest, HeldArrowKeepsDirectionAndReleaseStopsAtTheNextScan) {
     }
   };
   EXPECT_FALSE(Play(1));
+  EXPECT_EQ(phase, 3);
+}
+
+// Alt-Tab away from the full-screen game for 20 s with a square on its way
+// to the hero: the cave stands still meanwhile, and on the return the scans
+// the tick counted while away do not all run at once.
+TEST_F(SessionTest, TheCaveStandsStillWhileTheFocusIsAway) {
+  CaveRecord r = SmallCave(/*time=*/100);
+  r.width = 40;
+  for (int x = 1; x <= 40; ++x)
+    for (int y = 1; y <= 14; ++y) r.map[CellIndex(x, y)] = tile::kSand;
+  r.map[CellIndex(3, 3)] = tile::kHero;
+  // A corridor: the square runs to its far end, turns and comes back along
+  // it to the hero, some sixty scans in all.
+  for (int x = 4; x <= 38; ++x) r.map[CellIndex(x, 3)] = tile::kEmpty;
+  r.map[CellIndex(14, 3)] = tile::kSquareUp + 1;  // heading right
+  for (auto& cave : episode.caves) cave = r;
+  SetPauseTarget(&session.game_state);
+
+  constexpr uint32_t kAway = 20000;
+  int phase = 0;
+  uint32_t back_at = 0;
+  int32_t time_left = 0;
+  int32_t score = 0;
+  step = [&] {
+    const uint32_t now = host.Ticks();
+    if (phase == 0 && state() == kPlaying) {
+      HostEvent e;
+      e.type = HostEventType::kFocusLost;
+      host.AddEvent(now, e);
+      e.type = HostEventType::kFocusBack;
+      host.AddEvent(now + kAway, e);
+      back_at = now + kAway;
+      time_left = session.time_left;
+      score = session.score;
+      phase = 1;
+    } else if (phase == 1 && now > back_at) {
+      phase = 2;
+    } else if (phase == 2 && now >= back_at + 250) {
+      EXPECT_EQ(state(), kPlaying);
+      EXPECT_EQ(grid.Tile(3, 3), tile::kHero);
+      // No game second went by while away.
+      EXPECT_GE(session.time_left, time_left - 1);
+      EXPECT_EQ(session.score, score);
+      Press(vk::kF12);
+      phase = 3;
+    }
+  };
+  EXPECT_FALSE(Play(1));
+  SetPauseTarget(nullptr);
   EXPECT_EQ(phase, 3);
 }
 

@@ -125,17 +125,47 @@ TEST_F(FrameTest, WaitsPausedWhileTheDisplayIsAwayThenRestoresTheState) {
   back.type = HostEventType::kDisplayBack;
   host.AddEvent(40, back);
   std::vector<uint8_t> seen;
-  host.SetOnPump([&] { seen.push_back(state.load()); });
+  bool held_throughout = true;
+  host.SetOnPump([&] {
+    seen.push_back(state.load());
+    held_throughout = held_throughout && DisplayHeld();
+  });
+  const uint32_t holds = DisplayHolds();
   BeginFrame();
   EXPECT_GE(host.Ticks(), 40u);
   ASSERT_FALSE(seen.empty());
   for (uint8_t s : seen) EXPECT_EQ(s, kPausedState);
+  EXPECT_TRUE(held_throughout);
+  EXPECT_FALSE(DisplayHeld());
+  EXPECT_EQ(DisplayHolds(), holds + 1);
   EXPECT_EQ(state.load(), 3);
   EXPECT_NE(draw_target.pixels, nullptr);
   // With the display there from the start, the state is not touched.
   state = 7;
   BeginFrame();
   EXPECT_EQ(state.load(), 7);
+}
+
+// The game's window is full screen: there, losing the focus (Alt-Tab) is
+// losing the display; a window on the desktop goes on being drawn.
+TEST_F(FrameTest, AFocusLossTakesTheDisplayOnlyInFullScreen) {
+  for (const bool fullscreen : {true, false}) {
+    host.SetFullscreen(fullscreen);
+    const uint32_t from = host.Ticks();
+    HostEvent e;
+    e.type = HostEventType::kFocusLost;
+    host.AddEvent(from, e);
+    e.type = HostEventType::kFocusBack;
+    host.AddEvent(from + 30, e);
+    PumpMessages();
+    EXPECT_EQ(host.DisplayAvailable(), !fullscreen);
+    const uint32_t holds = DisplayHolds();
+    BeginFrame();
+    EXPECT_EQ(DisplayHolds() - holds, fullscreen ? 1u : 0u);
+    EXPECT_EQ(host.Ticks() >= from + 30, fullscreen);
+    while (host.Ticks() <= from + 30) PumpMessages();
+    EXPECT_TRUE(host.DisplayAvailable());
+  }
 }
 
 TEST(Frame, NothingIsDrawnWithoutTheDevices) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include "platform/headless_host.hpp"
 #include "test_host.hpp"
 
 namespace qz {
@@ -108,6 +112,65 @@ TEST_F(TimerTest, SlotsFireInSlotOrderWithinOneTick) {
   EnableSoftTimer(3, true);
   scoped.host.Sleep(2);
   EXPECT_EQ(order, (std::vector<int>{3, 9}));
+}
+
+// Frees its own slot: the free must not wait for the handler doing it.
+void FreesItself() {
+  g_fired.push_back(0);
+  FreeSoftTimer(11);
+}
+
+TEST_F(TimerTest, AHandlerMayFreeItsOwnSlot) {
+  ASSERT_EQ(StartTickClock(512), timer_code::kOk);
+  SetSoftTimer(11, 2, &FreesItself);
+  EnableSoftTimer(11, true);
+  scoped.host.Sleep(10);
+  EXPECT_EQ(g_fired.size(), 1u);
+  EXPECT_EQ(SoftTimerSlot(11).in_use, 0);
+}
+
+std::atomic<int> g_calls{0};
+std::atomic<bool> g_in_handler{false};
+std::atomic<bool> g_handler_done{false};
+
+void SlowHandler() {
+  g_in_handler = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  g_handler_done = true;
+  g_calls += 1;
+}
+
+void FreesItselfOnTheTickThread() {
+  g_calls += 1;
+  FreeSoftTimer(12);
+}
+
+// With the real timer thread: a free waits out the handler already under
+// way, and a handler freeing its own slot there does not hang the clock.
+TEST(TimerThreadTest, FreeReturnsOnlyOnceARunningHandlerHasFinished) {
+  HeadlessHost host(HeadlessHost::Clock::kReal);
+  InstallHost(&host);
+  ASSERT_EQ(StartTickClock(512), timer_code::kOk);
+  g_calls = 0;
+  g_in_handler = false;
+  g_handler_done = false;
+  SetSoftTimer(12, 1, &SlowHandler);
+  EnableSoftTimer(12, true);
+  while (!g_in_handler) std::this_thread::yield();
+  EXPECT_EQ(FreeSoftTimer(12), timer_code::kOk);
+  EXPECT_TRUE(g_handler_done);
+  const int calls = g_calls;
+  host.Sleep(20);
+  EXPECT_EQ(g_calls, calls);  // and nothing is called after
+
+  g_calls = 0;
+  SetSoftTimer(12, 2, &FreesItselfOnTheTickThread);
+  EnableSoftTimer(12, true);
+  while (SoftTimerSlot(12).in_use != 0) std::this_thread::yield();
+  host.Sleep(20);
+  EXPECT_EQ(g_calls, 1);
+  EXPECT_EQ(StopTickClock(), timer_code::kOk);
+  InstallHost(nullptr);
 }
 
 }  // namespace

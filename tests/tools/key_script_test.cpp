@@ -33,6 +33,12 @@ std::string Describe(const std::vector<TimedEvent>& events) {
         out << "buttons" << (e.left ? " L" : "") << (e.right ? " R" : "")
             << " at " << e.x << ',' << e.y;
         break;
+      case HostEventType::kFocusLost:
+        out << "focus lost";
+        break;
+      case HostEventType::kFocusBack:
+        out << "focus back";
+        break;
       default:
         out << "other";
         break;
@@ -80,6 +86,8 @@ TEST(KeyScriptTest, KeysGiveTheEventsOfARealWindow) {
        "10 move 319,239\n20 buttons L at 319,239\n30 buttons L R at "
        "319,239\n40 move 0,0 L R\n"
        "50 buttons R at 0,0\n"},
+      // Alt-Tab away and back, as a player's report shows it.
+      {"100:focus- 20100:FOCUS+", "100 focus lost\n20100 focus back\n"},
       // Written out of order, counted in time order.
       {"300:-up  \n 100:+up", "100 down 38\n300 up 38\n"},
       {"", ""},
@@ -100,6 +108,8 @@ TEST(KeyScriptTest, BadEntriesAreNamed) {
       {"5:+mouse=1,2", "+mouse"},
       {"5:mouse=320,0", "mouse=320,0"},
       {"5:mouse=1", "mouse=1"},
+      {"5:focus", "5:focus"},
+      {"5:+focus", "+focus"},
       {"-5:a", "-5:a"},
       {"99999999999:a", "99999999999:a"},
   };

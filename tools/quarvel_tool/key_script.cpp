@@ -116,6 +116,11 @@ bool AddEntry(const Entry& entry, Pointer& p, std::vector<TimedEvent>& out) {
     out.push_back({at, e});
     return true;
   }
+  if (a == "focus-" || a == "focus+") {
+    out.push_back({at, Event(a[5] == '-' ? HostEventType::kFocusLost
+                                         : HostEventType::kFocusBack)});
+    return true;
+  }
   if (a == "lmb+" || a == "lmb-" || a == "rmb+" || a == "rmb-") {
     (a[0] == 'l' ? p.left : p.right) = a[3] == '+';
     HostEvent e = Event(HostEventType::kMouseButton);
