@@ -65,7 +65,9 @@ TEST(ThreadSoak, DISABLED_EditorOnRealTime) {
       return;
     }
     if (screen == EditorScreen::kTestPlay) {
-      host.AddKeyPress(now, random() % 6 == 0 ? vk::kF12 : vk::kRight, 0,
+      // Test plays end often: the end, with the game's handlers still
+      // about and the editor taking the cave back, is where threads meet.
+      host.AddKeyPress(now, random() % 3 == 0 ? vk::kF12 : vk::kRight, 0,
                        10 + random() % 300);
       return;
     }

@@ -220,18 +220,16 @@ TEST_F(ProgramRun, TheKeyThatEndsAGameLeavesTheHeroesPageShowing) {
     SCOPED_TRACE(give_up ? "F11 then Y" : "Space on GAME OVER");
     int plays = 0;
     bool was_playing = false;
-    uint32_t heroes_since = 0;
+    uint32_t back_at = 0;  // in the menu after the game
     bool stayed = false;
+    bool left = false;
     watch = [&] {
       if (Playing() && !was_playing) ++plays;
       was_playing = Playing();
-      if (!OnScreen(menu_screen::kHeroes)) {
-        heroes_since = 0;
-      } else if (heroes_since == 0) {
-        heroes_since = host.Ticks();
-      } else if (host.Ticks() >= heroes_since + 500) {
-        stayed = true;
-      }
+      if (plays == 0 || !InMenu() || stayed) return;
+      if (back_at == 0) back_at = host.Ticks();
+      if (!OnScreen(menu_screen::kHeroes)) left = true;
+      if (host.Ticks() >= back_at + 500) stayed = !left;
     };
     When(InMenu, vk::kSpace);
     if (give_up) {
@@ -246,10 +244,11 @@ TEST_F(ProgramRun, TheKeyThatEndsAGameLeavesTheHeroesPageShowing) {
            vk::kSpace, ' ');
     }
     // The page goes with the first key, which then acts on the title.
-    When([&] { return stayed; }, vk::kEscape);
+    When([&] { return stayed || left; }, vk::kEscape);
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(Finished());
     EXPECT_TRUE(stayed);
+    EXPECT_FALSE(left);
     EXPECT_EQ(session.score, 0);
   }
 }
