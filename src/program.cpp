@@ -10,6 +10,7 @@
 #include "platform/display.hpp"
 #include "platform/font.hpp"
 #include "platform/host.hpp"
+#include "platform/pad_map.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
@@ -30,6 +31,27 @@ void ReleasePass() {
   StopDevices();
 }
 
+// A pad's buttons mean different keys on different screens; the hosts ask
+// here, at each press, where the game is.
+PadContext WhereThePadIs() {
+  if (session.in_cave != 0)
+    return session.game_state == kConfirmEnd ? PadContext::kCaveQuestion
+                                             : PadContext::kCave;
+  if (menu.request == MenuRequest::kEditor || menu.naming)
+    return PadContext::kOther;
+  switch (menu.screen) {
+    case menu_screen::kHelp:
+      return PadContext::kHelp;
+    case menu_screen::kEpisodes:
+    case menu_screen::kTilesets:
+      return PadContext::kBrowser;
+    default:
+      // The high scores and credits the title shows by itself take any
+      // key as the title's own.
+      return PadContext::kTitle;
+  }
+}
+
 void CloseRequested() {
   ShutDownProgram();
   std::fflush(nullptr);
@@ -43,6 +65,7 @@ void ShutDownProgram() {
   ReleaseSoundCopies();
   StopDevices();
   SetPauseTarget(nullptr);
+  SetPadContextSource(nullptr);
   if (g_window_open) {
     ShowMouseCursor();
     CloseGraphicsWindow();
@@ -70,6 +93,7 @@ int RunProgram(Host& host) {
     return 1;
   }
   SetPauseTarget(&session.game_state);
+  SetPadContextSource(&WhereThePadIs);
   if (!LoadStartupResources()) {
     ShutDownProgram();
     SetCloseHandler(nullptr);

@@ -154,14 +154,17 @@ void HandleKey(int32_t key) {
         case vk::kUp: steer(kUp); break;
         case vk::kRight: steer(kRight); break;
         case vk::kDown: steer(kDown); break;
-        case vk::kPause: session.game_state = kPaused; break;
+        case vk::kPause:
+        case 'P':  // for keyboards without a Pause key
+          session.game_state = kPaused;
+          break;
         case vk::kEscape: LoseLife(); break;
         case vk::kF11: session.game_state = kConfirmEnd; break;
         default: break;
       }
       break;
     case kPaused:
-      if (key == vk::kPause) session.game_state = kPlaying;
+      if (key == vk::kPause || key == 'P') session.game_state = kPlaying;
       break;
     case kConfirmEnd:
       if (key == 'N' || key == vk::kEscape) session.game_state = kPlaying;
@@ -304,6 +307,7 @@ bool PlayCaves(int first_cave, bool test_mode) {
   session.test_mode = test_mode ? 1 : 0;
   session.score = 0;
   session.cave_number = first_cave;
+  session.in_cave = 1;
   SetUpCave();
   bool result = false;
   for (;;) {
@@ -334,6 +338,7 @@ bool PlayCaves(int first_cave, bool test_mode) {
   // The key that ended the game (Y, Space) still has its typed character on
   // the way; the menu or the editor would take it for a key of its own.
   FlushAllKeys();
+  session.in_cave = 0;
   return result;
 }
 

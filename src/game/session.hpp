@@ -27,6 +27,8 @@ enum GameState : uint8_t {
 // Timer handlers write many of these from the tick thread, so every one is
 // atomic; the cave lock (below) keeps multi-field changes whole.
 struct Session {
+  // Set while PlayCaves runs, so the pads know a cave is being played.
+  std::atomic<uint8_t> in_cave{0};
   std::atomic<int32_t> cave_number{1};
   std::atomic<uint8_t> test_mode{0};
   std::atomic<int32_t> lives{3};

@@ -29,7 +29,23 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::AddEvent(uint32_t at, const HostEvent& event) {
-  Scheduled s{at, event_order_++, event};
+  Scheduled s;
+  s.at = at;
+  s.order = event_order_++;
+  s.event = event;
+  Schedule(s);
+}
+
+void HeadlessHost::AddPadInput(uint32_t at, const PadInput& input) {
+  Scheduled s;
+  s.at = at;
+  s.order = event_order_++;
+  s.is_pad = true;
+  s.pad = input;
+  Schedule(s);
+}
+
+void HeadlessHost::Schedule(Scheduled s) {
   // Stable insert: same-time events keep the order they were added in.
   auto pos = std::upper_bound(events_.begin(), events_.end(), s,
                               [](const Scheduled& a, const Scheduled& b) {
@@ -65,6 +81,7 @@ void HeadlessHost::CloseWindow() { window_open_ = false; }
 
 bool HeadlessHost::PollEvent(HostEvent* event) {
   if (on_pump_) on_pump_();
+  if (PollPadEvent(event)) return true;
   if (events_.empty() || events_.front().at > Ticks()) return false;
   *event = events_.front().event;
   events_.pop_front();
@@ -72,6 +89,22 @@ bool HeadlessHost::PollEvent(HostEvent* event) {
   if (event->type == HostEventType::kDisplayBack) display_available_ = true;
   if (event->type == HostEventType::kFocusLost) focused_ = false;
   if (event->type == HostEventType::kFocusBack) focused_ = true;
+  return true;
+}
+
+bool HeadlessHost::PollPadEvent(HostEvent* event) {
+  std::vector<HostEvent> made;
+  pads_.Repeat(Ticks(), &made);
+  // Pad input makes no event of its own; what it makes comes first.
+  while (made.empty() && from_pads_.empty() && !events_.empty() &&
+         events_.front().at <= Ticks() && events_.front().is_pad) {
+    ApplyPadInput(events_.front().pad, &pads_, Ticks(), &made);
+    events_.pop_front();
+  }
+  from_pads_.insert(from_pads_.end(), made.begin(), made.end());
+  if (from_pads_.empty()) return false;
+  *event = from_pads_.front();
+  from_pads_.pop_front();
   return true;
 }
 

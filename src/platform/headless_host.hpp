@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/host.hpp"
+#include "platform/pad_map.hpp"
 
 namespace qz {
 
@@ -42,6 +43,10 @@ class HeadlessHost : public Host {
   // Convenience: a key press as a player makes it (key down, typed
   // character when `ch` is non-zero, key up `hold` ms later).
   void AddKeyPress(uint32_t at, int key, int ch = 0, uint32_t hold = 50);
+  // A pad plugged in or out, a button or the stick moved: turned into key
+  // events when the clock reaches it, by where the game is at that moment,
+  // as the SDL host does with a real pad.
+  void AddPadInput(uint32_t at, const PadInput& input);
   // Called at every PollEvent, that is once per PumpMessages.
   void SetOnPump(std::function<void()> on_pump) { on_pump_ = std::move(on_pump); }
   // Virtual time after which the run is considered hung and aborted.
@@ -63,6 +68,7 @@ class HeadlessHost : public Host {
   bool window_open() const { return window_open_; }
   bool cursor_shown() const { return cursor_shown_; }
   bool periodic_running() const { return periodic_id_ != 0; }
+  int pads_connected() const { return pads_.count(); }
   // Pulls mono samples from the audio callback as a device would.
   std::vector<float> RenderAudio(int count, int rate);
 
@@ -89,10 +95,14 @@ class HeadlessHost : public Host {
 
  private:
   struct Scheduled {
-    uint32_t at;
-    uint64_t order;
+    uint32_t at = 0;
+    uint64_t order = 0;
     HostEvent event;
+    bool is_pad = false;
+    PadInput pad;
   };
+  void Schedule(Scheduled s);
+  bool PollPadEvent(HostEvent* event);
 
   Clock clock_;
   uint32_t now_ = 0;  // virtual milliseconds
@@ -101,6 +111,8 @@ class HeadlessHost : public Host {
   std::deque<Scheduled> events_;
   uint64_t event_order_ = 0;
   std::function<void()> on_pump_;
+  PadSet pads_;
+  std::deque<HostEvent> from_pads_;  // made by pads, not yet delivered
   bool keep_frames_ = false;
   bool record_sound_ = true;
   std::vector<KeptFrame> frames_;

@@ -173,8 +173,8 @@ void TextEvents(const char* utf8, bool left_alt, std::vector<HostEvent>* out) {
 HostEvent MouseMoveEvent(int x, int y, bool left, bool right, bool shift) {
   HostEvent e;
   e.type = HostEventType::kMouseMove;
-  e.x = std::clamp(x, 0, 319);
-  e.y = std::clamp(y, 0, 239);
+  e.x = x;
+  e.y = y;
   e.left = left;
   e.right = right;
   e.shift = shift;

@@ -71,8 +71,8 @@ void KeyReleaseEvents(int sdl_keycode, std::vector<HostEvent>* out);
 // Character entries for typed text: one per code point below 256. With the
 // left Alt held it was a system key, which typed nothing.
 void TextEvents(const char* utf8, bool left_alt, std::vector<HostEvent>* out);
-// A mouse move in the 320x240 screen; positions in the letterbox bars are
-// held at the screen's edge.
+// A mouse move in the 320x240 screen's coordinates; positions in the
+// letterbox bars lie outside it, and the window keeps them apart.
 HostEvent MouseMoveEvent(int x, int y, bool left, bool right, bool shift);
 
 // Decodes the next code point of UTF-8 text at `*p` (advancing it); the

@@ -10,10 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <utility>
 #include <thread>
 #include <vector>
 
 #include "platform/keymap.hpp"
+#include "platform/pad_map.hpp"
 #include "platform/window.hpp"
 
 namespace qz {
@@ -117,6 +120,11 @@ struct SdlHost::State {
   std::deque<HostEvent> pending;
   bool left = false;
   bool right = false;
+
+  // --- gamepads ---
+  bool pads_started = false;
+  PadSet pads;
+  std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> controllers;
 
   // --- periodic timer ---
   std::thread timer;
@@ -247,6 +255,39 @@ struct SdlHost::State {
     if (now && have_frame) repaint = true;
   }
 
+  // The desktop's size in pixels; the windowed size when SDL cannot say.
+  void DesktopSize(int* w, int* h) const {
+    *w = kW * kWindowScale;
+    *h = kH * kWindowScale;
+    const int index = window != nullptr ? SDL_GetWindowDisplayIndex(window) : 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(std::max(index, 0), &mode) == 0 &&
+        mode.w > 0 && mode.h > 0) {
+      *w = mode.w;
+      *h = mode.h;
+    }
+  }
+
+  // Full screen is made at the desktop's size: without a window manager
+  // nobody stretches the window to the screen, and the picture is drawn
+  // for the size the renderer reports, so a smaller window showed part of it.
+  SDL_Window* MakeFullscreenWindow(const std::string& title) {
+    int w = 0, h = 0;
+    DesktopSize(&w, &h);
+    return SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
+
+  void EnterFullscreen() {
+    int w = 0, h = 0;
+    DesktopSize(&w, &h);
+    SDL_SetWindowSize(window, w, h);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED,
+                          SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
   void ToggleFullscreen() {
     if (window == nullptr) return;
     if (fullscreen) {
@@ -255,7 +296,7 @@ struct SdlHost::State {
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED,
                             SDL_WINDOWPOS_CENTERED);
     } else {
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      EnterFullscreen();
     }
     fullscreen = !fullscreen;
     UpdateAvailability();
@@ -350,6 +391,126 @@ struct SdlHost::State {
     UpdateAvailability();
   }
 
+  // Pads SDL knows from its own list, from SDL_GAMECONTROLLERCONFIG (SDL
+  // reads that itself) and from a gamecontrollerdb.txt beside the program
+  // or in the player's data folder. A game without pads runs on regardless.
+  void StartPads() {
+    if (pads_started) return;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+    pads_started = true;
+    for (const std::string& folder : PadMappingFolders()) {
+      const std::string file = folder + "gamecontrollerdb.txt";
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) continue;
+      if (SDL_GameControllerAddMappingsFromFile(file.c_str()) < 0)
+        std::fprintf(stderr, "quarvel-zint: %s: %s\n", file.c_str(),
+                     SDL_GetError());
+    }
+    // Pads plugged in already arrive as "added" events, like new ones.
+  }
+
+  static std::vector<std::string> PadMappingFolders() {
+    std::vector<std::string> folders;
+    std::error_code ec;
+    const std::filesystem::path exe =
+        std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) folders.push_back(exe.parent_path().string() + "/");
+    // Not made here: looking for a file must not leave folders behind.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data != nullptr && data[0] == '/')
+      folders.push_back(std::string(data) + "/quarvel-zint/");
+    else if (home != nullptr && home[0] != '\0')
+      folders.push_back(std::string(home) + "/.local/share/quarvel-zint/");
+    return folders;
+  }
+
+  void StopPads() {
+    if (!pads_started) return;
+    std::vector<HostEvent> released;
+    pads.DisconnectAll(&released);  // the window goes, and its events too
+    for (auto& [id, controller] : controllers)
+      SDL_GameControllerClose(controller);
+    controllers.clear();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    pads_started = false;
+  }
+
+  void PadAdded(int device_index) {
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (controller == nullptr) return;
+    const SDL_JoystickID id =
+        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    for (const auto& [known, open] : controllers) {
+      if (known == id) {
+        // Announced twice (at start and once its mapping came): SDL
+        // counts the second opening, so give it back.
+        SDL_GameControllerClose(controller);
+        return;
+      }
+    }
+    controllers.emplace_back(id, controller);
+    pads.Connect(id);
+  }
+
+  void PadRemoved(SDL_JoystickID id) {
+    std::vector<HostEvent> released;
+    pads.Disconnect(id, &released);  // the hero stops: its keys go up
+    Append(released);
+    for (auto it = controllers.begin(); it != controllers.end(); ++it) {
+      if (it->first != id) continue;
+      SDL_GameControllerClose(it->second);
+      controllers.erase(it);
+      break;
+    }
+  }
+
+  static bool PadButtonOf(uint8_t sdl_button, PadButton* button) {
+    switch (sdl_button) {
+      case SDL_CONTROLLER_BUTTON_A: *button = PadButton::kA; return true;
+      case SDL_CONTROLLER_BUTTON_B: *button = PadButton::kB; return true;
+      case SDL_CONTROLLER_BUTTON_X: *button = PadButton::kX; return true;
+      case SDL_CONTROLLER_BUTTON_Y: *button = PadButton::kY; return true;
+      case SDL_CONTROLLER_BUTTON_BACK: *button = PadButton::kBack; return true;
+      case SDL_CONTROLLER_BUTTON_START: *button = PadButton::kStart; return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP: *button = PadButton::kDpadUp; return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *button = PadButton::kDpadDown; return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *button = PadButton::kDpadLeft; return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *button = PadButton::kDpadRight; return true;
+      default: return false;
+    }
+  }
+
+  void PadButtonEvent(const SDL_ControllerButtonEvent& b) {
+    PadButton button;
+    if (!PadButtonOf(b.button, &button)) return;
+    std::vector<HostEvent> events;
+    pads.Button(b.which, button, b.state == SDL_PRESSED, CurrentPadContext(),
+                SDL_GetTicks(), &events);
+    Append(events);
+  }
+
+  void PadAxisEvent(const SDL_ControllerAxisEvent& a) {
+    PadAxis axis;
+    if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+      axis = PadAxis::kLeftX;
+    } else if (a.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+      axis = PadAxis::kLeftY;
+    } else {
+      return;  // the right stick and the triggers mean nothing here
+    }
+    std::vector<HostEvent> events;
+    pads.Axis(a.which, axis, a.value, SDL_GetTicks(), &events);
+    Append(events);
+  }
+
+  void PadRepeat() {
+    if (pads.count() == 0) return;
+    std::vector<HostEvent> events;
+    pads.Repeat(SDL_GetTicks(), &events);
+    Append(events);
+  }
+
   // Turns one SDL event into the game's events (none, one or a few).
   void Translate(const SDL_Event& e) {
     switch (e.type) {
@@ -387,6 +548,19 @@ struct SdlHost::State {
         break;
       case SDL_WINDOWEVENT:
         Window(e.window);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        PadAdded(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        PadRemoved(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        PadButtonEvent(e.cbutton);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        PadAxisEvent(e.caxis);
         break;
       default:
         break;
@@ -449,10 +623,7 @@ bool SdlHost::OpenWindow(const std::string& title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  s.window = SDL_CreateWindow(
-      title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      kW * kWindowScale, kH * kWindowScale,
-      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+  s.window = s.MakeFullscreenWindow(title);
   if (s.window == nullptr) {
     s.Fail("no display: the window could not be made");
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -509,6 +680,7 @@ bool SdlHost::OpenWindow(const std::string& title) {
   s.focused = true;
   s.available = true;
   s.ChooseRefresh();
+  s.StartPads();
   SDL_StartTextInput();
   if (!s.texture_565) {
     s.wide_of.resize(65536);
@@ -533,6 +705,7 @@ void SdlHost::CloseWindow() {
   State& s = *s_;
   if (s.window == nullptr) return;
   SDL_StopTextInput();
+  s.StopPads();
   s.DestroyWindow();
   s.pending.clear();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -546,6 +719,7 @@ bool SdlHost::PollEvent(HostEvent* event) {
   State& s = *s_;
   if (s.window == nullptr) return false;
   s.PresentIfDue();
+  s.PadRepeat();
   SDL_Event e;
   while (s.pending.empty() && SDL_PollEvent(&e) == 1) s.Translate(e);
   if (s.pending.empty()) return false;

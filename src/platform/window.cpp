@@ -10,10 +10,29 @@ InputState input;
 
 namespace {
 
+constexpr int kScreenW = 320;
+constexpr int kScreenH = 240;
+
 CloseHandler g_close_handler = nullptr;
 
 void Enqueue(int32_t entry) {
   if (input.count < kKeyQueueSize) input.queue[input.count++] = entry;
+}
+
+bool PointerInside() {
+  return input.pointer_x >= 0 && input.pointer_x < kScreenW &&
+         input.pointer_y >= 0 && input.pointer_y < kScreenH;
+}
+
+// The buttons after a report of them, at the pointer's present place.
+void UpdateButtons(bool left, bool right) {
+  const bool inside = PointerInside();
+  if (left && !input.left_held) input.left_pressed_inside = inside;
+  if (right && !input.right_held) input.right_pressed_inside = inside;
+  input.left_held = left;
+  input.right_held = right;
+  input.left_button = left && input.left_pressed_inside && inside;
+  input.right_button = right && input.right_pressed_inside && inside;
 }
 
 void Handle(const HostEvent& e) {
@@ -35,15 +54,15 @@ void Handle(const HostEvent& e) {
       Enqueue(e.ch + kCharEntry);
       break;
     case HostEventType::kMouseMove:
-      input.mouse_x = e.x & 0xFFFF;
-      input.mouse_y = e.y & 0xFFFF;
-      input.left_button = e.left;
-      input.right_button = e.right;
+      input.pointer_x = e.x;
+      input.pointer_y = e.y;
+      input.mouse_x = std::clamp(e.x, 0, kScreenW - 1);
+      input.mouse_y = std::clamp(e.y, 0, kScreenH - 1);
+      UpdateButtons(e.left, e.right);
       input.shift_down = e.shift ? 1 : 0;
       break;
     case HostEventType::kMouseButton:
-      input.left_button = e.left;
-      input.right_button = e.right;
+      UpdateButtons(e.left, e.right);
       break;
     case HostEventType::kClose:
       if (!input.close_requested) {

@@ -35,10 +35,22 @@ struct InputState {
   int32_t count = 0;
   uint8_t key_down[256] = {};
   uint8_t shift_down = 0;
+  // Where the pointer shows: in the screen, at its edge while the real
+  // pointer is out in the letterbox bars.
   int32_t mouse_x = 0;
   int32_t mouse_y = 0;
+  // Buttons as the game sees them: held, pressed inside the screen, and
+  // the pointer inside it now. A press in the bars is nobody's, and a
+  // stroke taken out of the screen rests until it comes back.
   bool left_button = false;
   bool right_button = false;
+  // The pointer and buttons as the host reports them.
+  int32_t pointer_x = 0;
+  int32_t pointer_y = 0;
+  bool left_held = false;
+  bool right_held = false;
+  bool left_pressed_inside = false;
+  bool right_pressed_inside = false;
   bool close_requested = false;
 };
 

@@ -141,11 +141,12 @@ TEST(KeyMap, TextGivesCharacterEntriesBelow256) {
             (std::vector<std::string>{"1121", "1089", "1257"}));
 }
 
-TEST(KeyMap, MouseInTheLetterboxIsHeldAtTheEdge) {
+TEST(KeyMap, MouseInTheLetterboxStaysOutsideTheScreen) {
+  // The window tells the bars from the picture; the host keeps them apart.
   const HostEvent e = MouseMoveEvent(-7, 400, true, false, true);
   EXPECT_EQ(e.type, HostEventType::kMouseMove);
-  EXPECT_EQ(e.x, 0);
-  EXPECT_EQ(e.y, 239);
+  EXPECT_EQ(e.x, -7);
+  EXPECT_EQ(e.y, 400);
   EXPECT_TRUE(e.left);
   EXPECT_FALSE(e.right);
   EXPECT_TRUE(e.shift);

@@ -119,6 +119,54 @@ TEST_F(WindowTest, MouseMovesCarryButtonsAndShiftButClicksKeepThePosition) {
   EXPECT_TRUE(ShiftDown());
 }
 
+// The pointer's journey, one step a pump: where it goes and which buttons
+// the host says are held; then where the game shows it and which it sees.
+TEST_F(WindowTest, TheLetterboxBarsAreOutsideThePicture) {
+  const struct {
+    int x, y;
+    bool left, right;
+    int shown_x, shown_y;
+    bool game_left, game_right;
+  } steps[] = {
+      {-20, 100, false, false, 0, 100, false, false},  // in the left bar
+      {-20, 100, true, false, 0, 100, false, false},   // a press there...
+      {10, 100, true, false, 10, 100, false, false},   // ...is nobody's
+      {10, 100, false, false, 10, 100, false, false},
+      {10, 100, true, false, 10, 100, true, false},  // a press inside
+      {330, 250, true, false, 319, 239, false, false},  // taken out: rests
+      {300, 239, true, false, 300, 239, true, false},   // back: paints on
+      {300, 239, true, true, 300, 239, true, true},
+      {300, -1, true, true, 300, 0, false, false},
+      {0, 0, false, true, 0, 0, false, true},
+  };
+  for (const auto& s : steps) {
+    HostEvent move;
+    move.type = HostEventType::kMouseMove;
+    move.x = s.x;
+    move.y = s.y;
+    move.left = s.left;
+    move.right = s.right;
+    host.AddEvent(host.Ticks(), move);
+    Pump(1);
+    EXPECT_EQ(MouseX(), s.shown_x) << s.x << ',' << s.y;
+    EXPECT_EQ(MouseY(), s.shown_y) << s.x << ',' << s.y;
+    EXPECT_EQ(LeftButtonDown(), s.game_left) << s.x << ',' << s.y;
+    EXPECT_EQ(RightButtonDown(), s.game_right) << s.x << ',' << s.y;
+  }
+  // A button event counts where the pointer last was: in a bar, nothing.
+  HostEvent out;
+  out.type = HostEventType::kMouseMove;
+  out.x = 400;
+  HostEvent click;
+  click.type = HostEventType::kMouseButton;
+  click.left = true;
+  host.AddEvent(host.Ticks(), out);
+  host.AddEvent(host.Ticks(), click);
+  Pump(2);
+  EXPECT_FALSE(LeftButtonDown());
+  EXPECT_FALSE(RightButtonDown());
+}
+
 int g_closes = 0;
 TEST_F(WindowTest, CloseRequestCallsTheHandlerOnce) {
   g_closes = 0;

@@ -61,6 +61,10 @@ echo "smoke: window close"
 start_game
 window=$(xdotool search --name '^Quarvel Zint$' | head -1)
 [ -n "$window" ] || fail "no window titled Quarvel Zint"
+# No window manager runs here to stretch a full-screen window, so the game
+# must make it at the screen's size itself, or part of the picture is lost.
+size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: *//p')
+[ "$size" = 1280x1024 ] || fail "the full-screen window is $size, not the screen's 1280x1024"
 sleep 1  # let it play a moment
 "$work/send_close" "$window"
 wait_end

@@ -15,6 +15,21 @@ std::string Describe(const std::vector<TimedEvent>& events) {
   for (const TimedEvent& t : events) {
     const HostEvent& e = t.event;
     out << t.at << ' ';
+    if (t.is_pad) {
+      const PadInput& p = t.pad;
+      switch (p.kind) {
+        case PadInput::Kind::kConnect: out << "pad in"; break;
+        case PadInput::Kind::kDisconnect: out << "pad out"; break;
+        case PadInput::Kind::kButton:
+          out << "pad " << static_cast<int>(p.button) << (p.down ? '+' : '-');
+          break;
+        case PadInput::Kind::kAxis:
+          out << "axis " << static_cast<int>(p.axis) << '=' << p.value;
+          break;
+      }
+      out << '\n';
+      continue;
+    }
     switch (e.type) {
       case HostEventType::kKeyDown:
         out << "down " << e.key;
@@ -118,6 +133,33 @@ TEST(KeyScriptTest, BadEntriesAreNamed) {
     std::string error;
     EXPECT_FALSE(ParseKeyScript(c.script, &events, &error)) << c.script;
     EXPECT_NE(error.find(c.named), std::string::npos)
+        << c.script << " -> " << error;
+  }
+}
+
+TEST(KeyScriptTest, PadEntriesAreHandedOnAsPadInput) {
+  EXPECT_EQ(Parse("0:pad:connect 10:pad+a 20:pad-A 30:pad+dpright "
+                  "40:axis:leftx=-32768 40:axis:LeftY=32767 50:pad+start "
+                  "50:p 60:pad:disconnect"),
+            "0 pad in\n10 pad 0+\n20 pad 0-\n30 pad 9+\n40 axis 0=-32768\n"
+            "40 axis 1=32767\n50 pad 5+\n50 down 80\n50 char 112\n"
+            "60 pad out\n100 up 80\n");
+  const struct {
+    const char* script;
+    const char* said;
+  } bad[] = {
+      {"10:pad+a", "pad:connect first"},
+      {"0:pad:connect 5:pad:disconnect 10:axis:leftx=0", "pad:connect first"},
+      {"0:pad:connect 10:pad+guide", "unknown pad button"},
+      {"0:pad:connect 10:axis:leftx=32768", "-32768 to 32767"},
+      {"0:pad:connect 10:axis:lefty=", "-32768 to 32767"},
+      {"0:pad:connect 10:axis:rightx=5", "unknown key or action"},
+  };
+  for (const auto& c : bad) {
+    std::vector<TimedEvent> events;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.script, &events, &error)) << c.script;
+    EXPECT_NE(error.find(c.said), std::string::npos)
         << c.script << " -> " << error;
   }
 }

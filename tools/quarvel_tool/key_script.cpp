@@ -97,6 +97,46 @@ HostEvent Event(HostEventType type) {
   return e;
 }
 
+// A pad entry: 1 when read, 0 when the entry is not a pad's, -1 with
+// `error` set when it is one but cannot be used.
+int AddPadEntry(const Entry& entry, bool& connected,
+                std::vector<TimedEvent>& out, std::string& error) {
+  const std::string& a = entry.action;
+  TimedEvent t;
+  t.at = entry.at;
+  t.is_pad = true;
+  PadInput& pad = t.pad;
+  if (a == "pad:connect" || a == "pad:disconnect") {
+    pad.kind = a == "pad:connect" ? PadInput::Kind::kConnect
+                                  : PadInput::Kind::kDisconnect;
+  } else if (a.rfind("pad+", 0) == 0 || a.rfind("pad-", 0) == 0) {
+    pad.kind = PadInput::Kind::kButton;
+    pad.down = a[3] == '+';
+    if (!PadButtonFromName(std::string_view(a).substr(4), &pad.button)) {
+      error = "'" + entry.text + "': unknown pad button";
+      return -1;
+    }
+  } else if (a.rfind("axis:leftx=", 0) == 0 || a.rfind("axis:lefty=", 0) == 0) {
+    pad.kind = PadInput::Kind::kAxis;
+    pad.axis = a[9] == 'x' ? PadAxis::kLeftX : PadAxis::kLeftY;
+    if (!ParseNumber(std::string_view(a).substr(11), &pad.value) ||
+        pad.value < -32768 || pad.value > 32767) {
+      error = "'" + entry.text + "': an axis goes from -32768 to 32767";
+      return -1;
+    }
+  } else {
+    return 0;
+  }
+  if (pad.kind != PadInput::Kind::kConnect && !connected) {
+    error = "'" + entry.text + "': no pad plugged in (pad:connect first)";
+    return -1;
+  }
+  connected = pad.kind == PadInput::Kind::kConnect ||
+              (connected && pad.kind != PadInput::Kind::kDisconnect);
+  out.push_back(t);
+  return 1;
+}
+
 bool AddEntry(const Entry& entry, Pointer& p, std::vector<TimedEvent>& out) {
   const std::string& a = entry.action;
   const uint32_t at = entry.at;
@@ -182,8 +222,12 @@ bool ParseKeyScript(std::string_view script, std::vector<TimedEvent>* events,
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.at < b.at; });
   Pointer pointer;
+  bool pad_connected = false;
   std::vector<TimedEvent> out;
   for (const Entry& e : entries) {
+    const int pad = AddPadEntry(e, pad_connected, out, *error);
+    if (pad < 0) return false;
+    if (pad > 0) continue;
     if (!AddEntry(e, pointer, out)) {
       *error = "'" + e.text + "': unknown key or action";
       return false;

@@ -8,12 +8,20 @@
 #include <vector>
 
 #include "platform/host.hpp"
+#include "platform/pad_map.hpp"
 
 namespace qz::tool {
 
 struct TimedEvent {
+  TimedEvent() = default;
+  TimedEvent(uint32_t time, const HostEvent& e) : at(time), event(e) {}
+
   uint32_t at = 0;
   HostEvent event;
+  // A pad entry is handed to the host as pad input instead of `event`: the
+  // keys it makes depend on where the game is when it comes.
+  bool is_pad = false;
+  PadInput pad;
 };
 
 // How long a plain KEY entry holds its key down.
@@ -27,7 +35,10 @@ inline constexpr uint32_t kTapMs = 50;
 // esc backspace tab left right up down pause shift f1..f12 minus equals
 // comma period backquote. A printable key also types its character (a
 // capital while shift is held), and enter, esc, backspace and tab type their
-// control characters after the key, as the game's window does. The events
+// control characters after the key, as the game's window does. A pad is
+// driven by pad:connect, pad:disconnect, pad+NAME, pad-NAME (NAME one of a b
+// x y back start dpup dpdown dpleft dpright) and axis:leftx=V, axis:lefty=V
+// (V from -32768 to 32767); a pad entry before pad:connect is an error. The events
 // come out in time order. False, with `error` naming the entry, on anything
 // it cannot read.
 bool ParseKeyScript(std::string_view script, std::vector<TimedEvent>* events,

@@ -31,6 +31,10 @@ constexpr char kHelp[] =
     "                 -KEY (released), mouse=X,Y, lmb+, lmb-, rmb+, rmb-,\n"
     "                 or focus- and focus+ (the full-screen window loses the\n"
     "                 focus, as to Alt-Tab, and gets it back).\n"
+    "                 A pad: pad:connect, pad:disconnect, pad+NAME (pressed),\n"
+    "                 pad-NAME (released), axis:leftx=V, axis:lefty=V; NAME\n"
+    "                 a b x y back start dpup dpdown dpleft dpright, V from\n"
+    "                 -32768 to 32767.\n"
     "                 Keys: a..z 0..9 space enter esc backspace tab left\n"
     "                 right up down pause shift f1..f12 minus equals comma\n"
     "                 period backquote. Example: \"500:space 4200:+right\n"
@@ -162,7 +166,13 @@ int Screenshot(const std::vector<std::string>& args) {
   host.SetStartTimeOfDay(seed);
   host.SetTimeLimit(run.times.back() + kCloseGraceMs);
   host.SetRecordSound(false);
-  for (const TimedEvent& e : events) host.AddEvent(e.at, e.event);
+  for (const TimedEvent& e : events) {
+    if (e.is_pad) {
+      host.AddPadInput(e.at, e.pad);
+    } else {
+      host.AddEvent(e.at, e.event);
+    }
+  }
   host.SetOnPump([&host] { host.WriteDue(host.Ticks()); });
   const int code = RunProgram(host);
   // The game ended by itself before the last time: the rest show its last
