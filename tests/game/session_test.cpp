@@ -131,6 +131,41 @@ TEST_F(SessionTest, PauseStopsTheClockAndEndGameAsksFirst) {
   EXPECT_EQ(phase, 7);
 }
 
+// For keyboards without a Pause key; P means nothing else in a cave.
+TEST_F(SessionTest, PPausesAndResumesLikePause) {
+  const struct {
+    uint8_t when;
+    int key;
+    uint8_t then;
+  } steps[] = {
+      {kPlaying, 'P', kPaused},      {kPaused, vk::kPause, kPlaying},
+      {kPlaying, vk::kPause, kPaused}, {kPaused, 'P', kPlaying},
+      {kPlaying, vk::kF11, kConfirmEnd}, {kConfirmEnd, 'P', kConfirmEnd},
+      {kConfirmEnd, 'Y', kConfirmEnd},
+  };
+  size_t next = 0;
+  bool waiting = false;
+  uint32_t pressed_at = 0;
+  bool in_cave_seen = false;
+  step = [&] {
+    in_cave_seen = in_cave_seen || session.in_cave != 0;
+    if (next >= std::size(steps)) return;
+    if (!waiting && state() == steps[next].when) {
+      Press(steps[next].key);
+      pressed_at = host.Ticks();
+      waiting = true;
+    } else if (waiting && host.Ticks() > pressed_at + 500) {
+      EXPECT_EQ(state(), steps[next].then) << "step " << next;
+      waiting = false;
+      ++next;
+    }
+  };
+  EXPECT_TRUE(Play(1));
+  EXPECT_EQ(next, std::size(steps) - 1);  // Y ended the game
+  EXPECT_TRUE(in_cave_seen);
+  EXPECT_EQ(session.in_cave, 0);
+}
+
 TEST_F(SessionTest, OnlyTheFirstOfSeveralQueuedKeysActs) {
   int phase = 0;
   uint32_t queued_at = 0;
