@@ -147,6 +147,7 @@ void HandleMenuKey(int32_t key) {
   const bool main = screen == menu_screen::kMain;
   const bool episodes = screen == menu_screen::kEpisodes;
   const bool tilesets = screen == menu_screen::kTilesets;
+  const bool help = screen == menu_screen::kHelp;
   switch (key) {
     case vk::kReturn:
       if (episodes) Choose(episode_list, &selected_episode);
@@ -164,9 +165,11 @@ void HandleMenuKey(int32_t key) {
       break;
     case vk::kLeft:
       if (main && menu.start_cave >= 5) menu.start_cave -= 4;
+      if (help) menu.help_page = 1;
       break;
     case vk::kRight:
       if (main && menu.start_cave + 4 <= kLastStartCave) menu.start_cave += 4;
+      if (help) menu.help_page = 2;  // the pad's keys
       break;
     case vk::kUp:
       if (episodes || tilesets) {
@@ -185,7 +188,10 @@ void HandleMenuKey(int32_t key) {
       }
       break;
     case vk::kF1:
-      if (main) menu.screen = menu_screen::kHelp;
+      if (main) {
+        menu.help_page = 1;
+        menu.screen = menu_screen::kHelp;
+      }
       break;
     case kF5:
       if (main) OpenBrowser(menu_screen::kEpisodes);

@@ -81,7 +81,7 @@ void DrawMainScreen() {
 
 void DrawHelpPage() {
   Frame(40, {Heading(64, 20, "QUARVEL ZINT")});
-  Lines(HelpLines());
+  Lines(menu.help_page == 2 ? PadHelpLines() : HelpLines());
 }
 
 void DrawCreditsPage() {
@@ -184,20 +184,47 @@ const std::vector<PageLine>& HelpLines() {
       {88, 56, "GAME KEYS", rgb::kBrightGreen},
       {40, 64, "CRSR -move_and_dig", rgb::kGrey},
       {40, 72, "SPACE-magic_dig", rgb::kGrey},
-      {40, 80, "PAUSE-pause_game", rgb::kGrey},
-      {40, 88, "ESC  -give_up", rgb::kGrey},
-      {40, 96, "F11  -end_game", rgb::kGrey},
-      {40, 104, "F12  -exit_to_main_menu", rgb::kGrey},
-      {88, 120, "MENU KEYS", rgb::kBrightGreen},
-      {40, 128, "LEFT/", rgb::kGrey},
-      {40, 136, "RIGHT-select_cave", rgb::kGrey},
-      {40, 144, "UP/", rgb::kGrey},
-      {40, 152, "DOWN -sel_intermission", rgb::kGrey},
+      {40, 80, "PAUSE/", rgb::kGrey},
+      {40, 88, "P    -pause_game", rgb::kGrey},
+      {40, 96, "ESC  -give_up", rgb::kGrey},
+      {40, 104, "F11  -end_game", rgb::kGrey},
+      {40, 112, "F12  -exit_to_main_menu", rgb::kGrey},
+      {88, 128, "MENU KEYS", rgb::kBrightGreen},
+      {40, 136, "LEFT/", rgb::kGrey},
+      {40, 144, "RIGHT-select_cave", rgb::kGrey},
+      {40, 152, "UP/DN-sel_intermission", rgb::kGrey},
       {40, 160, "SPACE-play", rgb::kGrey},
       {40, 168, "F1   -this_screen", rgb::kGrey},
       {40, 176, "F5   -browse_intermiss.", rgb::kGrey},
       {40, 184, "F6   -select tileset", rgb::kGrey},
       {40, 192, "F12  -cave_editor", rgb::kGrey},
+      {184, 200, "pad_keys_>", rgb::kDarkGrey},
+  };
+  return lines;
+}
+
+// The same table as the README's; Right on the first side turns to it,
+// Left turns back.
+const std::vector<PageLine>& PadHelpLines() {
+  static const std::vector<PageLine> lines = {
+      {72, 56, "PAD IN CAVE", rgb::kBrightGreen},
+      {40, 64, "D-PAD/", rgb::kGrey},
+      {40, 72, "STICK-move_and_dig", rgb::kGrey},
+      {40, 80, "A    -magic_dig", rgb::kGrey},
+      {40, 88, "START-pause_game", rgb::kGrey},
+      {40, 96, "BACK -end_game", rgb::kGrey},
+      {40, 104, "A/B  -answer_yes/no", rgb::kGrey},
+      {40, 112, "BACK+", rgb::kGrey},
+      {40, 120, "START-exit_to_main_menu", rgb::kGrey},
+      {72, 136, "PAD IN MENU", rgb::kBrightGreen},
+      {40, 144, "A/", rgb::kGrey},
+      {40, 152, "START-play", rgb::kGrey},
+      {40, 160, "X    -this_screen", rgb::kGrey},
+      {40, 168, "Y    -browse_intermiss.", rgb::kGrey},
+      {40, 176, "START-choose", rgb::kGrey},
+      {40, 184, "B/", rgb::kGrey},
+      {40, 192, "BACK -back", rgb::kGrey},
+      {40, 200, "<_keyboard_keys", rgb::kDarkGrey},
   };
   return lines;
 }

@@ -30,6 +30,8 @@ struct PageLine {
   int32_t rgb;
 };
 const std::vector<PageLine>& HelpLines();
+// The help page's second side: what a gamepad's buttons do.
+const std::vector<PageLine>& PadHelpLines();
 const std::vector<PageLine>& CreditLines();
 const std::vector<PageLine>& TitleFooterLines();
 

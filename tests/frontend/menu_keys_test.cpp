@@ -50,6 +50,20 @@ struct MenuKeys : ::testing::Test {
   }
 };
 
+TEST_F(MenuKeys, TheHelpPageTurnsToThePadsKeysAndBack) {
+  Keys({vk::kF1});
+  EXPECT_EQ(menu.screen, menu_screen::kHelp);
+  EXPECT_EQ(menu.help_page, 1);
+  Keys({vk::kRight, vk::kRight});
+  EXPECT_EQ(menu.help_page, 2);
+  EXPECT_EQ(menu.start_cave, 1);  // the title's choice stays as it was
+  Keys({vk::kLeft});
+  EXPECT_EQ(menu.help_page, 1);
+  Keys({vk::kRight, vk::kEscape, vk::kF1});  // opened again: the first side
+  EXPECT_EQ(menu.screen, menu_screen::kHelp);
+  EXPECT_EQ(menu.help_page, 1);
+}
+
 TEST_F(MenuKeys, LeftAndRightStepTheStartCaveByFourWithinAToM) {
   struct Case {
     std::initializer_list<int32_t> keys;

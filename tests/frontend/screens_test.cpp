@@ -185,7 +185,7 @@ TEST_F(Screens, TheEditorsFrameWithARisingBackdropCoversTheScreenToo) {
 TEST_F(Screens, TheFixedLinesFitTheirPlaces) {
   // Pages end at the inner box's right edge; the title's last lines must
   // stop short of the logo at x = 270.
-  for (const auto* lines : {&HelpLines(), &CreditLines()})
+  for (const auto* lines : {&HelpLines(), &PadHelpLines(), &CreditLines()})
     for (const PageLine& l : *lines)
       EXPECT_LE(l.x + TextWidth(l.text), 288) << l.text;
   for (const PageLine& l : TitleFooterLines())
