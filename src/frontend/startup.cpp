@@ -5,6 +5,7 @@
 #include "frontend/high_scores.hpp"
 #include "game/session.hpp"
 #include "base/tiles.hpp"
+#include "platform/files.hpp"
 #include "platform/font.hpp"
 #include "platform/sound.hpp"
 #include "resources/cave_files.hpp"
@@ -149,6 +150,8 @@ bool LoadStartupResources() {
   if (!LoadFontEntry()) return false;
 
   MakeDefaultEpisode();
+  // Saves cut short by an earlier run leave hidden files; old ones go.
+  RemoveStaleTemporaryFiles(ProgramDirectory());
   BuildEpisodeLists();
   selected_episode = 1;
   BuildTilesetList();

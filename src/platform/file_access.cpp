@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
+#include <ctime>
 #include <cerrno>
+#include <string>
+#include <vector>
 #include <new>
 
 #include "platform/files.hpp"
@@ -26,6 +30,48 @@ bool SameNoCase(const std::string& a, const char* b) {
 }
 
 bool Fails(AtomicWriteStep step) { return g_fail_at.load() == step; }
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The path a chain of links ends at (the path itself when it is no link);
+// the end need not exist yet. A chain too long, or looping, is left as it
+// is, and the save then replaces the link as any file.
+std::string FollowLinks(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<size_t>(n));
+    at = target[0] == '/' ? target : FolderOf(at) + target;
+  }
+  return path;
+}
+
+size_t LongestName(const std::string& folder) {
+  const long longest =
+      ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return longest > 0 ? static_cast<size_t>(longest) : 255;
+}
+
+bool IsOurTemporaryName(const std::string& name) {
+  // "." NAME ".tmp-" PID "-" N, as WriteFileAtomic makes them.
+  const auto tmp = name.rfind(".tmp-");
+  if (name.size() < 2 || name[0] != '.' || tmp == std::string::npos || tmp < 2)
+    return false;
+  const std::string tail = name.substr(tmp + 5);
+  const auto dash = tail.find('-');
+  const auto digits = [](const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return dash != std::string::npos && digits(tail.substr(0, dash)) &&
+         digits(tail.substr(dash + 1));
+}
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
@@ -116,8 +162,11 @@ std::string ResolveFileNoCase(const std::string& folder,
   return folder + (found.empty() ? name : found);
 }
 
-bool WriteFileAtomic(const std::string& path, const uint8_t* data,
+bool WriteFileAtomic(const std::string& link, const uint8_t* data,
                      size_t size) {
+  // A save through a link updates the file it points to, so the link (and
+  // whatever else points there) keeps working.
+  const std::string path = FollowLinks(link);
   const auto slash = path.find_last_of('/');
   const std::string folder =
       slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -128,9 +177,15 @@ bool WriteFileAtomic(const std::string& path, const uint8_t* data,
   // Hidden, so no listing of the folder ever shows a half-written save.
   std::string temp;
   int fd = -1;
+  const size_t longest = LongestName(folder);
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
-           std::to_string(g_temp_counter.fetch_add(1));
+    const std::string tail = ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(g_temp_counter.fetch_add(1));
+    // Wherever the final name fits, its temporary name must too: a long
+    // name gives up its end for the tail.
+    const size_t room =
+        longest > tail.size() + 1 ? longest - tail.size() - 1 : 1;
+    temp = folder + "." + base.substr(0, room) + tail;
     if (Fails(AtomicWriteStep::kCreate)) return false;
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
@@ -162,5 +217,27 @@ bool WriteFileAtomic(const std::string& path, const uint8_t* data,
 }
 
 void FailAtomicWritesAt(AtomicWriteStep step) { g_fail_at.store(step); }
+
+int RemoveStaleTemporaryFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> stale;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsOurTemporaryName(name)) continue;
+    struct stat st;
+    // Only plain files, never what a link points to; an hour is far longer
+    // than any save takes, so the writer is gone.
+    if (::lstat((folder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        now - st.st_mtime > kStaleTemporarySeconds)
+      stale.push_back(name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : stale)
+    removed += ::unlink((folder + name).c_str()) == 0 ? 1 : 0;
+  return removed;
+}
 
 }  // namespace qz

@@ -45,12 +45,21 @@ bool ReadRegularFile(const std::string& path, size_t max_bytes,
 // the target's folder, are flushed to the disk, and only then renamed over
 // the target. False when any step failed; the previous file is then whole
 // and no temporary file is left behind. A new file gets the usual
-// permissions (0666 less the umask); a replaced one keeps its own.
+// permissions (0666 less the umask); a replaced one keeps its own. A save
+// through a link replaces the file the link points to and keeps the link.
+// The temporary name fits wherever the final name does (a long final name
+// lends it only its first bytes).
 bool WriteFileAtomic(const std::string& path, const uint8_t* data, size_t size);
 inline bool WriteFileAtomic(const std::string& path,
                             const std::vector<uint8_t>& bytes) {
   return WriteFileAtomic(path, bytes.data(), bytes.size());
 }
+
+// Temporary files of saves that never finished (the game was killed, the
+// power went), left for more than an hour, are removed from `folder` (which
+// ends with "/" or is empty). Returns how many went.
+inline constexpr long kStaleTemporarySeconds = 60 * 60;
+int RemoveStaleTemporaryFiles(const std::string& folder);
 
 // For tests: make the next atomic writes fail at one step, as a full disk or
 // a vanished folder would. kNone restores normal writing.

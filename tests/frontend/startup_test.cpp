@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "frontend/high_scores.hpp"
@@ -37,6 +39,18 @@ struct StartupTest : ::testing::Test {
   void SetUp() override { SetProgramDirectory(folder.Dir()); }
   void TearDown() override { startup.open_entry = nullptr; }
 };
+
+TEST_F(StartupTest, SavesCutShortLongAgoAreClearedAway) {
+  testing::ScopedHeadlessHost scoped;
+  folder.Write(".MINE.EPI.tmp-99-0", {1});
+  folder.Write(".MINE.EPI.tmp-99-1", {1});
+  std::filesystem::last_write_time(
+      folder.path / ".MINE.EPI.tmp-99-0",
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  ASSERT_TRUE(LoadStartupResources());
+  // The fresh one may still be a save in progress.
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{".MINE.EPI.tmp-99-1"});
+}
 
 TEST_F(StartupTest, TheMenuFindsTheFirstEpisodeTheDefaultsAndTheLists) {
   testing::ScopedHeadlessHost scoped;

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <iterator>
+#include <utility>
+
 #include "temp_folder.hpp"
 
 namespace qz {
@@ -93,6 +98,84 @@ TEST(FileLookup, MatchesNamesWithoutRegardToCase) {
             folder.File("high.scr"));
   EXPECT_EQ(ResolveFileNoCase(folder.Dir(), "New.lev"), folder.File("New.lev"));
   EXPECT_EQ(FindFileNoCase(folder.File("nowhere/"), "high.scr"), "");
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+TEST(AtomicWrite, ASaveThroughALinkUpdatesItsTarget) {
+  testing::TempFolder folder;
+  std::filesystem::create_directory(folder.path / "caves");
+  folder.Write("caves/real.epi", {1});
+  // A chain: relative link to a relative link, and one absolute.
+  std::filesystem::create_symlink("caves/real.epi", folder.path / "step.epi");
+  std::filesystem::create_symlink("step.epi", folder.path / "MINE.EPI");
+  std::filesystem::create_symlink(folder.path / "caves" / "new.epi",
+                                  folder.path / "NEW.EPI");
+  ASSERT_TRUE(WriteFileAtomic(folder.File("MINE.EPI"), {7, 8}));
+  ASSERT_TRUE(WriteFileAtomic(folder.File("NEW.EPI"), {9}));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path / "MINE.EPI"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path / "step.epi"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path / "NEW.EPI"));
+  EXPECT_EQ(folder.Read("caves/real.epi"), (std::vector<uint8_t>{7, 8}));
+  EXPECT_EQ(folder.Read("caves/new.epi"), (std::vector<uint8_t>{9}));
+  // No temporary file is left in either folder.
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"MINE.EPI", "NEW.EPI", "caves",
+                                      "step.epi"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path /
+                                                              "caves"),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
+TEST(AtomicWrite, NamesAsLongAsTheFolderTakesAreSaved) {
+  testing::TempFolder folder;
+  for (size_t length : {239u, 240u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'n') + ".LEV";
+    ASSERT_TRUE(WriteFileAtomic(folder.File(name), {1, 2, 3}));
+    EXPECT_EQ(folder.Read(name), (std::vector<uint8_t>{1, 2, 3}));
+    // Saved again over itself, the temporary name must fit beside it.
+    ASSERT_TRUE(WriteFileAtomic(folder.File(name), {4}));
+    EXPECT_EQ(folder.Read(name), std::vector<uint8_t>{4});
+    std::filesystem::remove(folder.path / name);
+  }
+  EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(StaleTemporaryFiles, OnlyOursOlderThanAnHourGo) {
+  testing::TempFolder folder;
+  const auto age = [&folder](const std::string& name, long seconds) {
+    const auto when = std::filesystem::file_time_type::clock::now() -
+                      std::chrono::seconds(seconds);
+    std::filesystem::last_write_time(folder.path / name, when);
+  };
+  const std::vector<std::pair<std::string, long>> files = {
+      {".CAVE.LEV.tmp-4242-0", 2 * 3600},    // ours and old: goes
+      {".High.scr.tmp-17-12", 3601 + 60},   // ours and old: goes
+      {".CAVE.LEV.tmp-4242-1", 10 * 60},     // a save may be running
+      {".CAVE.LEV.tmp-x-1", 2 * 3600},       // not a name of ours
+      {".notes.tmp", 2 * 3600},
+      {"CAVE.LEV.tmp-1-1", 2 * 3600},        // not hidden: not ours
+      {"CAVE.LEV", 2 * 3600},
+  };
+  for (const auto& [name, seconds] : files) {
+    folder.Write(name, {1});
+    age(name, seconds);
+  }
+  // A folder or a link of that name is never ours to remove.
+  std::filesystem::create_directory(folder.path / ".OLD.EPI.tmp-1-2");
+  std::filesystem::create_symlink("CAVE.LEV", folder.path / ".L.EPI.tmp-1-3");
+  EXPECT_EQ(RemoveStaleTemporaryFiles(folder.Dir()), 2);
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{
+                ".CAVE.LEV.tmp-4242-1", ".CAVE.LEV.tmp-x-1", ".L.EPI.tmp-1-3",
+                ".OLD.EPI.tmp-1-2", ".notes.tmp", "CAVE.LEV",
+                "CAVE.LEV.tmp-1-1"}));
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include "base/cave_format.hpp"
+#include "frontend/high_scores.hpp"
 #include "resources/pack.hpp"
 #include "temp_folder.hpp"
 
@@ -35,10 +38,12 @@ class FileCommands : public ::testing::Test {
     tool_ = ToolPath();
     if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "no " << tool_;
   }
-  ToolRun Tool(const std::string& args) {
+  // `limits` go before the tool in the shell, such as "timeout 5".
+  ToolRun Tool(const std::string& args, const std::string& limits = "") {
     const std::string err_file = folder_.File(".stderr");
-    const std::string command = "cd '" + folder_.Dir() + "' && '" + tool_ +
-                                "' " + args + " 2>'" + err_file + "'";
+    const std::string command = "cd '" + folder_.Dir() + "' && " + limits +
+                                " '" + tool_ + "' " + args + " 2>'" +
+                                err_file + "'";
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -122,6 +127,88 @@ TEST_F(FileCommands, InfoDescribesWhatTheGameWouldLoad) {
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 130);
   EXPECT_EQ(list.out.rfind("1\t2SEC-6KHZ.SND\t", 0), 0u);
+}
+
+TEST_F(FileCommands, InfoJudgesHighScoresByTheGamesOwnLimits) {
+  HighScoreTable table;
+  SetDefaultHighScoreNames(table);
+  table.Entry(1).score = 4321;
+  const std::vector<uint8_t> good = EncodeHighScoreFile(table);
+  folder_.Write("High.scr", good);
+  const ToolRun info = Tool("info High.scr");
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("\"score\":4321"), std::string::npos) << info.out;
+  // A whole table, then more than any table can need: the game does not
+  // read it, so neither does the tool.
+  for (size_t extra : {kLongestHighScoreFile - good.size() + 1, size_t{70000}}) {
+    SCOPED_TRACE(extra);
+    std::vector<uint8_t> longer = good;
+    longer.resize(good.size() + extra, 0);
+    if (extra == 70000) longer[0] = 0x70, longer[1] = 0x11, longer[2] = 0x01;
+    folder_.Write("High.scr", longer);
+    HighScoreTable loaded = table;
+    EXPECT_FALSE(LoadHighScoreFile(folder_.File("High.scr"), &loaded));
+    const ToolRun refused = Tool("info High.scr");
+    EXPECT_EQ(refused.status, 1) << refused.out;
+    EXPECT_NE(refused.err.find("WRONG FORMAT"), std::string::npos);
+  }
+}
+
+TEST_F(FileCommands, NamesArePrintedSafelyAndJsonIsUtf8) {
+  const auto cave = EncodeCaveFile(DefaultCaveRecord());
+  folder_.Write("u-\xc3\xa9t\xc3\xa9.lev", cave);  // UTF-8
+  folder_.Write("l-\xe9t\xe9.lev", cave);            // Latin-1
+  const ToolRun utf8 = Tool("info u-*.lev");
+  ASSERT_EQ(utf8.status, 0) << utf8.err;
+  EXPECT_NE(utf8.out.find("\"file\":\"u-\xc3\xa9t\xc3\xa9.lev\""),
+            std::string::npos)
+      << utf8.out;
+  const ToolRun latin1 = Tool("info l-*.lev");
+  ASSERT_EQ(latin1.status, 0) << latin1.err;
+  EXPECT_NE(latin1.out.find("\"file\":\"l-\\u00e9t\\u00e9.lev\""),
+            std::string::npos)
+      << latin1.out;
+  EXPECT_NE(latin1.out.find("\"name\":\"l-\\u00e9t\\u00e9\""),
+            std::string::npos)
+      << latin1.out;
+
+  // A name that would retitle the terminal and turn its text red.
+  folder_.Write("esc\x1b]0;owned\x07\x1b[31m.lev", {'b', 'a', 'd'});
+  for (const char* command : {"info esc*.lev", "unpack esc*.lev out.bin",
+                              "pack esc*.lev X.LEV"}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = Tool(command);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x07'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("esc\\x1b]0;owned\\x07\\x1b[31m.lev"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+TEST_F(FileCommands, PipesAndDevicesAreRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(folder_.File("pipe.epi").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", folder_.path / "zero.bin");
+  for (const char* command : {"info pipe.epi", "unpack pipe.epi out.bin",
+                              "pack zero.bin out.pk", "info zero.bin"}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = Tool(command, "ulimit -v 2000000; timeout 10");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos)
+        << run.err;
+  }
+}
+
+TEST_F(FileCommands, SimulateTakesABuiltInEpisodeByItsName) {
+  for (const char* name : {"'*QURVEL10'", "'*qurvel10.epi'", "'*QURVEL10.EPI'"}) {
+    SCOPED_TRACE(name);
+    const ToolRun run =
+        Tool(std::string("simulate --episode ") + name + " --cave 1 --scans 5");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"completed\""), std::string::npos);
+  }
+  EXPECT_EQ(Tool("simulate --episode '*NOSUCH' --cave 1").status, 2);
 }
 
 TEST_F(FileCommands, EveryCommandHelpsAndRefusesBadArguments) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command.hpp"
+#include "file_kinds.hpp"
 #include "resources/cave_files.hpp"
 #include "resources/text_map.hpp"
 
@@ -39,14 +40,15 @@ int RunImport(const std::vector<std::string>& args) {
   const std::string status = ImportTextMapFile(args[0], record.get());
   if (!status.empty()) {
     const bool unfinished = status == kMapMatrixUnfinished;
-    std::fprintf(stderr, "quarvel-tool import: %s: %s\n", args[0].c_str(),
+    std::fprintf(stderr, "quarvel-tool import: %s: %s\n",
+                 Shown(args[0]).c_str(),
                  unfinished ? "the map has a MAPSTART line but no MAPEND line"
                             : "cannot be read");
     return 2;
   }
   if (!SaveCaveFile(args[1], *record)) {
     std::fprintf(stderr, "quarvel-tool import: cannot write %s\n",
-                 args[1].c_str());
+                 Shown(args[1]).c_str());
     return 2;
   }
   return 0;

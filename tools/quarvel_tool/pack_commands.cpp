@@ -38,7 +38,7 @@ bool ParseArgs(const char* command, const std::vector<std::string>& args,
       ++i;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       std::fprintf(stderr, "quarvel-tool %s: unknown option '%s'\n", command,
-                   args[i].c_str());
+                   Shown(args[i]).c_str());
       return false;
     } else {
       out->paths.push_back(args[i]);
@@ -63,12 +63,13 @@ int RunPack(const std::vector<std::string>& args) {
   if (expected != 0 && in.size() != expected) {
     std::fprintf(stderr,
                  "quarvel-tool pack: %s holds %zu bytes; a %s holds %zu\n",
-                 a.paths[0].c_str(), in.size(), FileKindName(a.kind), expected);
+                 Shown(a.paths[0]).c_str(), in.size(), FileKindName(a.kind),
+                 expected);
     return 1;
   }
   if (in.size() > UINT32_MAX) {
     std::fprintf(stderr, "quarvel-tool pack: %s is too large to pack\n",
-                 a.paths[0].c_str());
+                 Shown(a.paths[0]).c_str());
     return 1;
   }
   std::vector<uint8_t> out;
@@ -128,7 +129,7 @@ int RunUnpack(const std::vector<std::string>& args) {
         std::fprintf(stderr,
                      "quarvel-tool unpack: %s announces %u bytes, more than "
                      "the %u this tool unpacks\n",
-                     a.paths[0].c_str(), size, kRawUnpackLimit);
+                     Shown(a.paths[0]).c_str(), size, kRawUnpackLimit);
         return 1;
       } else {
         out.resize(size);
@@ -142,7 +143,7 @@ int RunUnpack(const std::vector<std::string>& args) {
   if (!status.empty()) {
     std::fprintf(
         stderr, "quarvel-tool unpack: %s: %s (not a whole %s)\n",
-        a.paths[0].c_str(), Trimmed(status).c_str(),
+        Shown(a.paths[0]).c_str(), Trimmed(status).c_str(),
         a.kind == FileKind::kRaw ? "packed stream" : FileKindName(a.kind));
     return 1;
   }
@@ -173,7 +174,7 @@ int RunPackExtract(const std::vector<std::string>& args) {
     std::fprintf(stderr,
                  "quarvel-tool pack-extract: the pack has no entry '%s' "
                  "(see pack-list)\n",
-                 args[0].c_str());
+                 Shown(args[0]).c_str());
     return 1;
   }
   return WriteOutput("pack-extract", args[1], stream.bytes) ? 0 : 1;

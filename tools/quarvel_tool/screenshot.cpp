@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "command.hpp"
+#include "file_kinds.hpp"
 #include "frame_png.hpp"
 #include "key_script.hpp"
 #include "platform/files.hpp"
@@ -77,7 +78,8 @@ class ScreenshotHost : public HeadlessHost {
       const std::string path = run.prefix + "-" + std::to_string(t) + ".png";
       std::string error;
       if (!WriteFramePng(path, last_frame(), &error)) {
-        std::fprintf(stderr, "quarvel-tool screenshot: %s\n", error.c_str());
+        std::fprintf(stderr, "quarvel-tool screenshot: %s\n",
+                     Shown(error).c_str());
         run.failed = true;
       }
     }
@@ -102,7 +104,8 @@ void AtExit() {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quarvel-tool screenshot: %s\n", message.c_str());
+  std::fprintf(stderr, "quarvel-tool screenshot: %s\n",
+               Shown(message).c_str());
   return 1;
 }
 

@@ -186,7 +186,7 @@ bool ParseNumber(const std::string& text, int64_t low, int64_t high,
 }
 
 bool Fail(const std::string& message) {
-  std::fprintf(stderr, "quarvel-tool simulate: %s\n", message.c_str());
+  std::fprintf(stderr, "quarvel-tool simulate: %s\n", Shown(message).c_str());
   return false;
 }
 
@@ -259,7 +259,7 @@ bool LoadCave(const Options& o, int* cave_number) {
     *cave_number = 1;
   }
   if (!status.empty())
-    return Fail("cannot read " + Shown(from) + ": " + Trimmed(status));
+    return Fail("cannot read " + from + ": " + Trimmed(status));
   return true;
 }
 

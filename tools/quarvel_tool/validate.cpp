@@ -48,7 +48,7 @@ struct Check {
   std::string where;
   int problems = 0;
   void Problem(const std::string& text) {
-    std::printf("%s: %s\n", where.c_str(), text.c_str());
+    std::printf("%s: %s\n", Shown(where).c_str(), text.c_str());
     ++problems;
   }
 };
@@ -260,7 +260,7 @@ int RunValidate(const std::vector<std::string>& args) {
     }
     if (!status.empty()) {
       std::fprintf(stderr, "quarvel-tool validate: cannot read %s: %s\n",
-                   name.c_str(), Trimmed(status).c_str());
+                   Shown(name).c_str(), Trimmed(status).c_str());
       return 2;
     }
     for (int cave = 1; cave <= kCaveCount; ++cave, ++caves)
