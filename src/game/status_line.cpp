@@ -1,9 +1,14 @@
 #include "game/status_line.hpp"
 
+#include <cstring>
+#include <vector>
+
 #include "game/session.hpp"
 #include "base/tiles.hpp"
 #include "game/view.hpp"
+#include "platform/display.hpp"
 #include "platform/draw.hpp"
+#include "platform/font.hpp"
 #include "resources/listings.hpp"
 #include "base/text.hpp"
 
@@ -43,6 +48,46 @@ void Counters(const ViewState& v, StatusLine& line) {
   line.Add(104, Number(v.diamonds_collected, 2), kStatusYellow);
   line.Add(152, Number(v.time_left, 3), kStatusWhite);
   line.Add(216, Number(v.score, 6), kStatusWhite);
+}
+
+constexpr int kBarHeight = 16;
+
+bool SameTexts(const StatusLine& a, const StatusLine& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    const StatusText& p = a.texts[i];
+    const StatusText& q = b.texts[i];
+    if (p.x != q.x || p.rgb != q.rgb || p.text != q.text) return false;
+  }
+  return true;
+}
+
+// The bar last painted on the screen: what it said, the glyphs it was
+// painted with (a font loaded since paints differently) and its pixels.
+struct BarCache {
+  bool valid = false;
+  StatusLine line;
+  std::vector<const MaskImage*> glyphs;
+  std::vector<uint16_t> pixels =
+      std::vector<uint16_t>(size_t{kScreenWidth} * kBarHeight);
+};
+BarCache bar;
+
+std::vector<const MaskImage*> GlyphsOf(const StatusLine& line) {
+  std::vector<const MaskImage*> glyphs;
+  for (int i = 0; i < line.count; ++i)
+    for (const char c : line.texts[i].text)
+      glyphs.push_back(Glyph(static_cast<uint8_t>(c)));
+  return glyphs;
+}
+
+// The target is the whole screen at its depth, unclipped, as the game's
+// frames are; anything else is painted as asked.
+bool OnWholeScreen() {
+  const DrawTarget& t = draw_target;
+  return t.pixels != nullptr && t.depth == 16 && t.width == kScreenWidth &&
+         t.height == kScreenHeight && t.clip_x1 == 0 && t.clip_y1 == 0 &&
+         t.clip_x2 == kScreenWidth - 1 && t.clip_y2 == kScreenHeight - 1;
 }
 
 }  // namespace
@@ -88,6 +133,32 @@ void DrawStatusLine(const ViewState& view) {
   for (int i = 0; i < line.count; ++i)
     DrawBigText(line.texts[i].x, kStatusTextY, line.texts[i].text,
                 line.texts[i].rgb);
+}
+
+}  // namespace qz
+
+namespace qz {
+
+void DrawStatusBar(const ViewState& view) {
+  const bool screen = OnWholeScreen();
+  StatusLine line = StatusLineTexts(view);
+  auto* rows = reinterpret_cast<uint16_t*>(draw_target.pixels);
+  if (screen && bar.valid && SameTexts(line, bar.line)) {
+    std::vector<const MaskImage*> glyphs = GlyphsOf(line);
+    if (glyphs == bar.glyphs) {
+      std::memcpy(rows, bar.pixels.data(), bar.pixels.size() * 2);
+      return;
+    }
+  }
+  FillRect(0, 0, kScreenWidth, kBarHeight - 1, ColourFromRGB(0x000000));
+  for (int i = 0; i < line.count; ++i)
+    DrawBigText(line.texts[i].x, kStatusTextY, line.texts[i].text,
+                line.texts[i].rgb);
+  bar.valid = screen;
+  if (!screen) return;
+  std::memcpy(bar.pixels.data(), rows, bar.pixels.size() * 2);
+  bar.glyphs = GlyphsOf(line);
+  bar.line = std::move(line);
 }
 
 }  // namespace qz

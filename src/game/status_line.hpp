@@ -34,5 +34,9 @@ struct StatusLine {
 StatusLine StatusLineTexts(const ViewState& view);
 // Paints them at y 4 with the bitmap font.
 void DrawStatusLine(const ViewState& view);
+// The whole bar, rows 0 to 15 of the target: black under the texts. On the
+// screen, a bar that says what the last one said is copied from that one
+// rather than painted again.
+void DrawStatusBar(const ViewState& view);
 
 }  // namespace qz

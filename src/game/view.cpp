@@ -198,26 +198,38 @@ void DrawViewFrame(const ViewState& v) {
   const int32_t ox = v.scroll_x - FloorDiv(v.scroll_x, kCell) * kCell;
   const int32_t oy = v.scroll_y - FloorDiv(v.scroll_y, kCell) * kCell;
   const uint32_t black = ColourFromRGB(0x000000);
-  for (int i = 0; i < ViewState::kColumns; ++i) {
-    for (int j = 0; j < ViewState::kRows; ++j) {
-      if (!v.inside[i][j]) continue;
-      const MemoryImage* image =
-          v.cover[i][j] == 1 ? CoverImage(v.cover_frame)
-                             : TileImage(DisplayedImage(v.tiles[i][j], v));
-      const int32_t x = i * kCell - ox;
-      const int32_t y = j * kCell - oy + kStatusHeight;
+  // What each tile code shows in this frame, worked out once a frame.
+  const MemoryImage* look[256];
+  for (int code = 0; code < 256; ++code)
+    look[code] = code <= kTileCount
+                     ? TileImage(DisplayedImage(static_cast<TileCode>(code), v))
+                     : look[0];
+  const MemoryImage* cover = CoverImage(v.cover_frame);
+  // Row by row, as the frame buffer lies in memory; no two cells overlap,
+  // so the order changes nothing on the screen. A cell beyond the planes
+  // is left as it is, so each row goes in runs of cells inside them.
+  const MemoryImage* row[ViewState::kColumns];
+  for (int j = 0; j < ViewState::kRows; ++j) {
+    const int32_t y = j * kCell - oy + kStatusHeight;
+    int i = 0;
+    while (i < ViewState::kColumns) {
+      if (!v.inside[i][j]) {
+        ++i;
+        continue;
+      }
+      const int first = i;
+      for (; i < ViewState::kColumns && v.inside[i][j]; ++i)
+        row[i] = v.cover[i][j] == 1 ? cover : look[v.tiles[i][j]];
       // Without its picture (no tileset loaded) a cell is at least not left
       // showing the frame before.
-      if (PutImage(x, y, image) == draw_code::kNoImage)
-        FillRect(x, y, x + kCell - 1, y + kCell - 1, black);
+      PutTileRow(first * kCell - ox, y, row + first, i - first, black);
     }
   }
   if (v.flash == 1)
     FillRect(0, kStatusHeight, kScreenWidth - 1, kScreenHeight - 1,
              ColourFromRGB(0xFFFFFF));
   // Also hides the part of the top row that scrolls under the status line.
-  FillRect(0, 0, kScreenWidth, kStatusHeight - 1, black);
-  DrawStatusLine(v);
+  DrawStatusBar(v);
 }
 
 void DrawCaveView() {

@@ -77,6 +77,38 @@ void StorePixel(uint8_t* p, uint32_t colour, int bytes) {
   }
 }
 
+// A row of at most 32 bytes (a tile's width at the screen's depth, or what
+// the clip leaves of it) in two fixed-size copies that may overlap, so a
+// clipped tile costs no more calls than a whole one.
+inline void CopyShortRow(uint8_t* dst, const uint8_t* src, size_t bytes) {
+  if (bytes >= 16) {
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + bytes - 16, src + bytes - 16, 16);
+  } else if (bytes >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + bytes - 8, src + bytes - 8, 8);
+  } else if (bytes >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + bytes - 4, src + bytes - 4, 4);
+  } else {
+    for (size_t i = 0; i < bytes; ++i) dst[i] = src[i];
+  }
+}
+
+// Whole tiles side by side, each copied with its 16 rows of 32 bytes
+// unrolled: a tile at a time keeps its rows' stores close together, which
+// beat going across the run screen row by screen row when measured.
+void CopyTileRun(uint8_t* dst, int64_t target_row,
+                 const MemoryImage* const* images, int count) {
+  for (int k = 0; k < count; ++k, dst += 32) {
+    const uint8_t* src = images[k]->Pixels();
+    uint8_t* out = dst;
+#pragma GCC unroll 16
+    for (int r = 0; r < 16; ++r, out += target_row)
+      std::memcpy(out, src + r * 32, 32);
+  }
+}
+
 int DrawableBytes() {
   const int32_t d = draw_target.depth;
   return d == 8 || d == 16 || d == 24 || d == 32 ? d / 8 : 0;
@@ -87,6 +119,20 @@ int DrawableBytes() {
 int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
   if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
   if (image == nullptr) return draw_code::kNoImage;
+  const DrawTarget& t = draw_target;
+  if (image->width == 16 && image->height == 16 && t.depth == 16 && x >= 0 &&
+      y >= 0 && x <= t.clip_x2 - t.clip_x1 - 15 &&
+      y <= t.clip_y2 - t.clip_y1 - 15) {
+    // A whole tile inside the clip at the screen's depth, which is most of
+    // every frame: no clipping to work out, sixteen fixed-size row copies.
+    const uint8_t* src = image->Pixels();
+    uint8_t* dst = TargetPixel(t.clip_x1 + x, t.clip_y1 + y, 2);
+    const int64_t target_row = int64_t{t.width} * 2;
+#pragma GCC unroll 16
+    for (int r = 0; r < 16; ++r)
+      std::memcpy(dst + r * target_row, src + r * 32, 32);
+    return draw_code::kOk;
+  }
   Span s;
   if (!ClipImage(x, y, image->width, image->height, &s)) return draw_code::kOk;
   const int bytes = draw_target.depth / 8;
@@ -96,16 +142,49 @@ int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
   const size_t row_bytes = size_t(s.columns) * bytes;
   const int64_t target_row = int64_t{draw_target.width} * bytes;
   const int64_t image_row = int64_t{s.advance} * bytes;
-  if (row_bytes == 32) {
-    // A whole tile row at the screen's depth: a fixed size the compiler
-    // copies inline, which is most of every frame.
+  if (row_bytes <= 32) {
+    // A tile cut by the clip: its rows are short.
     for (int32_t r = 0; r < s.rows; ++r, src += image_row, dst += target_row)
-      std::memcpy(dst, src, 32);
+      CopyShortRow(dst, src, row_bytes);
     return draw_code::kOk;
   }
   for (int32_t r = 0; r < s.rows; ++r, src += image_row, dst += target_row)
     std::memcpy(dst, src, row_bytes);
   return draw_code::kOk;
+}
+
+void PutTileRow(int32_t x, int32_t y, const MemoryImage* const* images,
+                int count, uint32_t missing) {
+  const DrawTarget& t = draw_target;
+  if (t.pixels == nullptr) return;
+  const bool rows_inside = t.depth == 16 && y >= 0 &&
+                           int64_t{y} <= int64_t{t.clip_y2} - t.clip_y1 - 15;
+  int k = 0;
+  while (k < count) {
+    const int64_t left = int64_t{x} + 16 * int64_t{k};
+    int run = 0;
+    // The longest run from k of whole tiles that lie inside the clip.
+    if (rows_inside && left >= 0) {
+      const int64_t room = (int64_t{t.clip_x2} - t.clip_x1 + 1 - left) / 16;
+      while (k + run < count && run < room) {
+        const MemoryImage* image = images[k + run];
+        if (image == nullptr || image->width != 16 || image->height != 16)
+          break;
+        ++run;
+      }
+    }
+    if (run > 0) {
+      CopyTileRun(TargetPixel(t.clip_x1 + static_cast<int32_t>(left),
+                              t.clip_y1 + y, 2),
+                  int64_t{t.width} * 2, images + k, run);
+      k += run;
+      continue;
+    }
+    const auto cell_x = static_cast<int32_t>(left);
+    if (PutImage(cell_x, y, images[k]) == draw_code::kNoImage)
+      FillRect(cell_x, y, cell_x + 15, y + 15, missing);
+    ++k;
+  }
 }
 
 int PutImageTransparent(int32_t x, int32_t y, const MemoryImage* image) {

@@ -13,6 +13,12 @@ namespace qz {
 
 // Copies every pixel, each row as one block.
 int PutImage(int32_t x, int32_t y, const MemoryImage* image);
+// `count` images side by side, the first at (x, y) and each 16 pixels on,
+// every one as PutImage draws it; where an image is missing the 16 x 16
+// cell is filled with `missing` (a pixel value of the target). Whole 16 x 16
+// tiles inside the clip at the screen's depth go row by row across them all.
+void PutTileRow(int32_t x, int32_t y, const MemoryImage* const* images,
+                int count, uint32_t missing);
 // Copies the pixels that are not 0 (every byte of the pixel zero).
 int PutImageTransparent(int32_t x, int32_t y, const MemoryImage* image);
 // Sets `colour` (a pixel value of the target) wherever the mask is not 0.

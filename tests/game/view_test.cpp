@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -356,6 +357,37 @@ TEST_F(CaveFrameTest, FlashWhitensTheCaveButNotTheStatusLine) {
     }
   }
   EXPECT_GT(lit, 100);  // the font did paint something
+}
+
+// The status line is painted again only when it would look different; a
+// line copied from the frame before must be what painting it gives.
+TEST_F(CaveFrameTest, StatusLineLooksTheSameWhetherPaintedOrKept) {
+  session.diamonds_needed = 10;
+  session.diamond_value = 5;
+  session.time_left = 77;
+  auto band = [&] {
+    return std::vector<uint16_t>(scoped.host.last_frame().begin(),
+                                 scoped.host.last_frame().begin() + 320 * 16);
+  };
+  DrawCaveView();
+  const std::vector<uint16_t> first = band();
+  // Something else on the screen in between, then the same line again.
+  BeginFrame();
+  FillRect(0, 0, 319, 239, 0x1234);
+  EndFrame();
+  DrawCaveView();
+  EXPECT_EQ(band(), first);
+  session.time_left = 76;
+  DrawCaveView();
+  const std::vector<uint16_t> changed = band();
+  EXPECT_NE(changed, first);
+  // Painted from scratch (a target the bar is never kept for) it is the same.
+  std::vector<uint16_t> fresh(320 * 241, 0);
+  SetDrawTarget(320, 241, 16, fresh.data());
+  ViewState v;
+  TakeViewState(&v);
+  DrawStatusBar(v);
+  EXPECT_TRUE(std::equal(changed.begin(), changed.end(), fresh.begin()));
 }
 
 TEST_F(CaveFrameTest, AFrameWithoutTilesStillCoversTheLastOne) {

@@ -99,6 +99,35 @@ TEST(PutImage, LeftCutShowsTheSameColumnOfEveryRow) {
   EXPECT_EQ(canvas.Rows()[0], "45..");
 }
 
+// A row of tiles lands exactly as the same tiles one PutImage at a time,
+// whole or cut by any edge of the clip, with missing ones filled.
+TEST(PutTileRow, SameAsOneImageAtATime) {
+  struct RowCase {
+    int x, y;
+    int clip_x, clip_y, clip_w, clip_h;
+  };
+  const RowCase cases[] = {
+      {0, 0, 0, 0, 80, 40},    {16, 8, 0, 0, 80, 40},  {-5, 3, 0, 0, 80, 40},
+      {7, -9, 0, 0, 80, 40},   {3, 30, 0, 0, 80, 40},  {-40, 0, 0, 0, 80, 40},
+      {9, 4, 5, 6, 50, 20},    {-3, -3, 5, 6, 50, 20}, {0, 0, 79, 39, 1, 1},
+      {90, 0, 0, 0, 80, 40},   {0, 50, 0, 0, 80, 40},
+  };
+  CountingImage a(16, 16), b(16, 16), narrow(9, 16);
+  const MemoryImage* row[] = {a.image, b.image, nullptr, narrow.image,
+                              a.image, b.image, a.image};
+  for (const RowCase& c : cases) {
+    Canvas expected(80, 40);
+    SetClipRect(c.clip_x, c.clip_y, c.clip_w, c.clip_h);
+    for (int k = 0; k < 7; ++k)
+      if (PutImage(c.x + 16 * k, c.y, row[k]) == draw_code::kNoImage)
+        FillRect(c.x + 16 * k, c.y, c.x + 16 * k + 15, c.y + 15, 300);
+    Canvas got(80, 40);
+    SetClipRect(c.clip_x, c.clip_y, c.clip_w, c.clip_h);
+    PutTileRow(c.x, c.y, row, 7, 300);
+    EXPECT_EQ(got.px, expected.px) << "at " << c.x << "," << c.y;
+  }
+}
+
 TEST(PutImage, ReportsMissingTargetAndImage) {
   draw_target = DrawTarget{};
   CountingImage img(2, 2);
