@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <ctime>
-#include <cerrno>
+#include <new>
 #include <string>
 #include <vector>
-#include <new>
 
 #include "platform/files.hpp"
 

@@ -92,6 +92,17 @@ TEST_F(SoundTest, LoadingAsksForEverySoundAndMeasuresIt) {
   for (float v : out) EXPECT_EQ(v, 0.0f);
 }
 
+TEST_F(SoundTest, ASoundLongerThanAnHourStaysSilent) {
+  // 9sec-4khz plays at 4000 Hz: an hour is 14.4 million samples.
+  g_files["9sec-4khz.snd"] = std::vector<uint8_t>(4000 * 3600, 200);
+  g_files["water-4khz.snd"] = std::vector<uint8_t>(4096 * 3600 + 1, 200);
+  LoadSounds(&FakeSource);
+  EXPECT_EQ(SoundLengthMs(9), 3600 * 1000);
+  EXPECT_EQ(SoundLengthMs(snd::kWater), 0);
+  PlaySoundCopy(snd::kWater, 1, 0, -1, true);
+  for (float v : host.RenderAudio(64, 22050)) EXPECT_EQ(v, 0.0f);
+}
+
 TEST_F(SoundTest, AllCopiesBusyPlaysNothingUntilTheFirstHasPassed) {
   LoadAll(1103);  // 100 ms at 11025 Hz
   ASSERT_EQ(SoundLengthMs(snd::kRock), 100);
