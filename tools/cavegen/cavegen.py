@@ -34,8 +34,9 @@ def main(argv):
             c = draw()
             c.title = f"Quarvel Zint, {mod.TITLE}, {c.title}"
             out = os.path.join(episode_dir(ROOT, mod.NAME), f"{cave}.map")
-            c.write(out)
-            print(out)
+            written = c.write(out)
+            if written:
+                print(written)
 
 
 if __name__ == "__main__":

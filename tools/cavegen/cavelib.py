@@ -137,9 +137,29 @@ class Cave:
         return "\n".join(out) + "\n"
 
     def write(self, path):
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", newline="\n") as f:
-            f.write(self.text())
+        return write_map(path, self.text())
+
+
+def write_map(path, text):
+    """Writes a cave's map, unless a finished cave stands there: one with its
+    moves stored beside it, proven and tuned by hand since it was drawn. The
+    draft then goes to build-drafts/<episode>/ for a side-by-side look.
+    Delete a cave's moves to hand it back to its generator. Returns the path
+    written, or None when the map already says the same."""
+    if os.path.exists(path):
+        with open(path, newline="\n") as f:
+            if f.read() == text:
+                return None
+        stem = os.path.splitext(path)[0]
+        if os.path.exists(stem + ".moves"):
+            root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+            episode = os.path.basename(os.path.dirname(path))
+            path = os.path.join(root, "build-drafts", episode, os.path.basename(path))
+            print(f"{stem}.map is finished and kept; the draft is {path}")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", newline="\n") as f:
+        f.write(text)
+    return path
 
 
 def pins(module_file):

@@ -8,6 +8,8 @@ the moves are found and checked with tools/cavesearch/prove.py.
 import os
 import random
 
+from cavelib import write_map
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 FOLDER = os.path.join(ROOT, "assets", "episodes", "QURVEL10")
 
@@ -56,8 +58,7 @@ def write(name, comment, header, cave):
     lines = [f"# {c}" if c else "#" for c in comment]
     lines += [f"{k} {v}" for k, v in header]
     lines += [f"WIDTH {cave.w}", f"HEIGHT {cave.h}", "MAPSTART", cave.text(), "MAPEND"]
-    with open(os.path.join(FOLDER, f"{name}.map"), "w") as f:
-        f.write("\n".join(lines) + "\n")
+    write_map(os.path.join(FOLDER, f"{name}.map"), "\n".join(lines) + "\n")
 
 
 def cave_n():
