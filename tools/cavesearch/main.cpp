@@ -4,6 +4,9 @@
 // Hints for a cave can stand in its map as comment lines of the form
 // "#@ --wp 12,5 --space"; they are read as if given on the command line
 // before the command line's own options.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,10 @@ constexpr char kHelp[] =
     "  --guard X,Y      a cell that keeps its tile while the amoeba lives\n"
     "  --prefix MOVES   continue from these moves\n"
     "  --check MOVES    only replay MOVES and report the outcome\n"
+    "  --follow MOVES   keep to the trail MOVES take at seed --from (default\n"
+    "                   0), holding keys or waiting where chance differs\n"
+    "  --patience N     with --follow: scans to wait at one step (default 40)\n"
+    "  --no-hints       leave the map's \"#@\" lines unread\n"
     "  --show           with --check: print the cave after the moves\n"
     "  --out FILE       write the moves found to FILE\n"
     "  --verbose        progress on stderr\n"
@@ -133,6 +140,46 @@ std::string ReadMoves(const std::string& arg) {
   return arg;
 }
 
+// The trail of `moves` at another seed, played in a child process: a cave
+// run leaves the game's globals behind it, so a second run in this process
+// would not start as fresh as the program does.
+bool TrailAt(const qz::CaveRecord& record, int cave_number, uint32_t seed,
+             const std::string& moves, std::vector<qz::search::Mark>* trail) {
+  int fd[2];
+  if (::pipe(fd) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::close(fd[0]);
+    FILE* out = ::fdopen(fd[1], "w");
+    qz::search::Engine::Run(record, cave_number, seed,
+                            [&](qz::search::Engine& e) {
+                              for (const auto& m : qz::search::Trail(e, moves)) {
+                                std::fprintf(out, "%d %zu", m.collected,
+                                             m.heroes.size());
+                                for (int h : m.heroes) std::fprintf(out, " %d", h);
+                                std::fprintf(out, "\n");
+                              }
+                            });
+    std::fclose(out);
+    ::_exit(0);
+  }
+  ::close(fd[1]);
+  FILE* in = ::fdopen(fd[0], "r");
+  qz::search::Mark m;
+  size_t count = 0;
+  while (std::fscanf(in, "%d %zu", &m.collected, &count) == 2) {
+    m.heroes.assign(count, 0);
+    for (auto& h : m.heroes)
+      if (std::fscanf(in, "%d", &h) != 1) break;
+    trail->push_back(m);
+  }
+  std::fclose(in);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return !trail->empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,13 +196,22 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stderr);
     return 2;
   }
-  std::vector<std::string> args = HintLines(map);
-  args.insert(args.end(), cli.begin(), cli.end());
+  // Hints plan a run from the start; a search carrying on from a prefix
+  // that went part of the way is better off without them.
+  bool hints = true;
+  for (const auto& a : cli)
+    if (a == "--no-hints") hints = false;
+  std::vector<std::string> args;
+  if (hints) args = HintLines(map);
+  for (const auto& a : cli)
+    if (a != "--no-hints") args.push_back(a);
 
   qz::search::Options options;
   uint32_t seed = 0;
   int cave_number = CaveNumberOf(map);
-  std::string out_file, check;
+  std::string out_file, check, follow;
+  uint32_t from = 0;
+  int patience = 40;
   bool checking = false;
   bool show = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -239,6 +295,12 @@ int main(int argc, char** argv) {
     } else if (a == "--check") {
       check = ReadMoves(next());
       checking = true;
+    } else if (a == "--follow") {
+      follow = ReadMoves(next());
+    } else if (a == "--from") {
+      from = static_cast<uint32_t>(std::stoul(next()));
+    } else if (a == "--patience") {
+      patience = std::stoi(next());
     } else if (a == "--out") {
       out_file = next();
     } else if (a == "--show") {
@@ -260,6 +322,12 @@ int main(int argc, char** argv) {
   }
 
   int rc = 1;
+  std::vector<qz::search::Mark> trail;
+  if (!follow.empty() && !TrailAt(record, cave_number, from, follow, &trail)) {
+    std::fprintf(stderr, "cavesearch: %s: the hero never appears at %u\n",
+                 map.c_str(), from);
+    return 1;
+  }
   const bool appeared = qz::search::Engine::Run(
       record, cave_number, seed, [&](qz::search::Engine& e) {
         if (checking) {
@@ -276,7 +344,9 @@ int main(int argc, char** argv) {
           rc = done ? 0 : 1;
           return;
         }
-        const auto r = qz::search::Solve(e, options);
+        const auto r = follow.empty()
+                           ? qz::search::Solve(e, options)
+                           : qz::search::Follow(e, follow, trail, patience);
         if (!r.found) {
           std::fprintf(
               stderr,

@@ -57,6 +57,60 @@ def read(path):
         return f.read().strip()
 
 
+def cavesearch(build, map_path, seed, args):
+    found = subprocess.run(
+        [os.path.join(build, "cavesearch"), "--map", map_path, "--seed", str(seed)] + args,
+        capture_output=True, text=True)
+    lines = found.stderr.strip().splitlines()
+    best = next((l[6:] for l in lines if l.startswith("best: ")), "")
+    return (found.stdout.strip() if found.returncode == 0 else ""), best, lines
+
+
+def stored(folder, cave):
+    """Every stored solution of the cave, with the seed it was made for."""
+    out = []
+    for seed in SEEDS:
+        text = read(moves_path(folder, cave, seed))
+        if text:
+            out.append((seed, text))
+    return out
+
+
+def find(build, folder, map_path, cave, seed, extra):
+    """Moves that complete the cave at `seed`, cheapest way first: follow a
+    stored solution's trail (holding keys where a push fails here, waiting
+    where something is late); carry on with a search from where the best
+    of those went astray; search from the start. Returns (moves, how)."""
+    partial = ""
+    for other, text in stored(folder, cave):
+        if other == seed:
+            continue
+        moves, best, _ = cavesearch(build, map_path, seed,
+                                    ["--follow", text, "--from", str(other)])
+        if moves:
+            return moves, f"following {other}"
+        if len(best) > len(partial):
+            partial = best
+    # Searches of different grain, finest first: the first that finishes
+    # the cave wins.
+    last = []
+    for back in (10, 40):
+        if len(partial) <= back:
+            break
+        prefix = partial[:len(partial) - back]
+        for strategy in STRATEGIES[:3]:
+            moves, _, last = cavesearch(build, map_path, seed,
+                                        ["--no-hints", "--prefix", prefix] +
+                                        strategy.replace("200000", "60000").split() + extra)
+            if moves:
+                return moves, f"carrying on after {len(prefix)}"
+    for strategy in STRATEGIES:
+        moves, _, last = cavesearch(build, map_path, seed, strategy.split() + extra)
+        if moves:
+            return moves, "search"
+    return "", (last[0] if last else "")
+
+
 def prove(build, episode, cave, seed, search, fresh, extra):
     folder = os.path.join(ROOT, "assets", "episodes", episode)
     map_path = os.path.join(folder, f"{cave}.map")
@@ -69,26 +123,16 @@ def prove(build, episode, cave, seed, search, fresh, extra):
             return cave, seed, len(moves), result["time_left"], "ok"
     if not search and not fresh:
         return cave, seed, len(moves), 0, "NOT COMPLETED"
-    # Searches of different grain, finest first: the first that finishes
-    # the cave wins.
-    last = []
-    for strategy in STRATEGIES:
-        found = subprocess.run(
-            [os.path.join(build, "cavesearch"), "--map", map_path, "--seed", str(seed)]
-            + strategy.split() + extra, capture_output=True, text=True)
-        moves = found.stdout.strip()
-        if found.returncode == 0 and moves:
-            break
-        last = found.stderr.strip().splitlines()
-    else:
-        return cave, seed, 0, 0, "NO SOLUTION: " + (last[0] if last else "")
+    moves, how = find(build, folder, map_path, cave, seed, extra)
+    if not moves:
+        return cave, seed, 0, 0, "NO SOLUTION: " + how
     result = simulate(build, episode, cave, moves, seed)
     if not result["completed"]:
         return cave, seed, len(moves), 0, "FOUND BUT NOT CONFIRMED"
     if not fresh:
         with open(own_path, "w") as f:
             f.write(moves + "\n")
-    return cave, seed, len(moves), result["time_left"], "found"
+    return cave, seed, len(moves), result["time_left"], "found by " + how
 
 
 def main():

@@ -1,5 +1,6 @@
 #include "search.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -482,6 +483,106 @@ Result Searcher::Run() {
 Result Solve(Engine& engine, const Options& options) {
   Searcher searcher(engine, options);
   return searcher.Run();
+}
+
+namespace {
+
+Mark MarkOf(const Engine& engine, const Snapshot& s) {
+  Mark m;
+  const View v = ViewOf(s, engine.width(), engine.height());
+  for (int x = 1; x <= v.width; ++x)
+    for (int y = 1; y <= v.height; ++y)
+      if (v.Tile(x, y) == tile::kHero) m.heroes.push_back(x * 64 + y);
+  m.collected = s.session[kDiamondsCollected];
+  return m;
+}
+
+}  // namespace
+
+std::vector<Mark> Trail(Engine& engine, const std::string& moves) {
+  engine.Restore(engine.root());
+  std::vector<Mark> trail{MarkOf(engine, engine.root())};
+  for (char c : moves) {
+    Move m;
+    if (!ParseMove(c, &m)) break;
+    engine.Step(m);
+    trail.push_back(MarkOf(engine, engine.Capture()));
+  }
+  return trail;
+}
+
+Result Follow(Engine& engine, const std::string& moves,
+              const std::vector<Mark>& trail, int patience) {
+  Result r;
+  engine.Restore(engine.root());
+  std::string out;
+  size_t i = 0;
+  const size_t n = std::min(moves.size(), trail.size() - 1);
+  auto done = [&](const Snapshot& s) {
+    r.found = true;
+    r.moves = out;
+    r.time_left = s.session[kTimeLeft];
+    return r;
+  };
+  while (i < n) {
+    Move m;
+    if (!ParseMove(moves[i], &m)) break;
+    const Snapshot before = engine.Capture();
+    engine.Step(m);
+    Snapshot after = engine.Capture();
+    Mark here = MarkOf(engine, after);
+    if (here == trail[i + 1]) {
+      out += moves[i++];
+      if (Completed(after)) return done(after);
+      continue;
+    }
+    // Ahead of the trail: the moves that held the same key until it got
+    // there are not needed.
+    size_t ahead = 0;
+    for (size_t k = i + 1; k < n && moves[k] == moves[i]; ++k)
+      if (trail[k + 1] == here) ahead = k + 1;
+    if (ahead != 0) {
+      out += moves[i];
+      i = ahead;
+      if (Completed(after)) return done(after);
+      continue;
+    }
+    // Behind: hold the key longer, or stand still first, until the hero
+    // is where the trail has him.
+    bool caught_up = false;
+    for (const char hold : {moves[i], '.'}) {
+      engine.Restore(before);
+      std::string extra;
+      Move h;
+      ParseMove(hold, &h);
+      for (int k = 0; k < patience && !caught_up; ++k) {
+        const Snapshot waited = engine.Capture();
+        engine.Step(m);
+        after = engine.Capture();
+        if (MarkOf(engine, after) == trail[i + 1]) {
+          out += extra;
+          out += moves[i++];
+          caught_up = true;
+          break;
+        }
+        if (hold == moves[i]) {
+          extra += hold;  // that scan's push failed; it was a held key
+        } else {
+          engine.Restore(waited);
+          engine.Step(h);
+          extra += hold;
+        }
+        if (Completed(engine.Capture()) || MarkOf(engine, engine.Capture()).heroes.empty())
+          break;
+      }
+      if (caught_up) break;
+    }
+    if (!caught_up) break;
+    if (Completed(after)) return done(after);
+  }
+  r.best_moves = out;
+  r.best_collected = MarkOf(engine, engine.Capture()).collected;
+  return r;
 }
 
 }  // namespace qz::search

@@ -68,4 +68,22 @@ struct Result {
 
 Result Solve(Engine& engine, const Options& options);
 
+// Where a run of moves takes the hero: after each move (index 0 is the
+// start), the cells of every hero and the diamonds collected so far.
+struct Mark {
+  std::vector<int> heroes;
+  int collected = 0;
+  bool operator==(const Mark&) const = default;
+};
+std::vector<Mark> Trail(Engine& engine, const std::string& moves);
+
+// Plays moves made at another time of day so that the hero keeps to their
+// trail here: where chance holds him back (a push that fails this scan, a
+// rock that has not yet fallen) he keeps the key held, or waits, until he
+// stands where the trail says; where chance lets him ahead, the moves that
+// were only waiting are skipped. `found` when the cave is completed; else
+// best_moves holds the moves that still kept to the trail.
+Result Follow(Engine& engine, const std::string& moves,
+              const std::vector<Mark>& trail, int patience);
+
 }  // namespace qz::search
