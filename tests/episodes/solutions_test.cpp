@@ -1,15 +1,19 @@
 // The built-in episodes: every cave is finished by the moves stored beside
 // its map, played by `quarvel-tool simulate` on the episode as the pack holds
-// it, and `quarvel-tool validate` finds nothing wrong. A change to the rules
+// it, at every time of day below (a cave starts from the clock, so a player
+// never plays at one seed only), and `quarvel-tool validate` finds nothing
+// wrong. A change to the rules
 // that breaks a cave shows up here. Also: validate reports the faults it is
 // there to catch.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -25,6 +29,11 @@ namespace fs = std::filesystem;
 const char* const kEpisodes[] = {"QUARVEL1", "QUARVEL2", "QUARVEL3", "QUARVEL4",
                                  "QUARVEL5", "QUARVEL6", "QUARVEL7", "QUARVEL8",
                                  "QURVEL10", "QURVEL11"};
+
+// UTC milliseconds of the day: midnight and just after, early morning, the
+// working day, the evening and the last millisecond before midnight.
+const uint32_t kSeeds[] = {0,        1,        3600000,  21600000, 36000000,
+                           43200000, 54000000, 72000000, 86399999};
 
 fs::path ToolPath() {
   const char* env = std::getenv("QZ_TEST_TOOL");
@@ -67,16 +76,18 @@ std::string ReadMoves(const fs::path& path) {
   return moves;
 }
 
-// Caves whose moves were found while the hero's idle fidgeting still drew
-// from the cave scan's generator in simulate, and for which no moves have been
-// found since: their maps are being reworked. One that completes again must
-// leave this list.
+// Caves that are not yet finished at every time of day below: their maps are
+// being reworked. One that is finished at all of them must leave this list.
 const std::set<std::string> kAwaitingNewMoves = {
-    "QUARVEL3 H", "QUARVEL4 P", "QUARVEL6 J", "QUARVEL6 N", "QUARVEL6 O",
-    "QUARVEL6 X1", "QUARVEL7 C", "QUARVEL7 H", "QUARVEL7 I", "QUARVEL7 X2",
-    "QUARVEL7 X3", "QUARVEL8 F", "QURVEL10 B", "QURVEL10 E", "QURVEL10 F",
-    "QURVEL10 L", "QURVEL10 O", "QURVEL11 B", "QURVEL11 I", "QURVEL11 J",
-    "QURVEL11 K", "QURVEL11 L", "QURVEL11 X2",
+    "QUARVEL1 J", "QUARVEL1 O", "QUARVEL3 H", "QUARVEL4 D", "QUARVEL4 G",
+    "QUARVEL4 J", "QUARVEL4 L", "QUARVEL4 P", "QUARVEL4 X2", "QUARVEL4 X4",
+    "QUARVEL5 G", "QUARVEL5 P", "QUARVEL5 X4", "QUARVEL6 H", "QUARVEL6 J",
+    "QUARVEL6 O", "QUARVEL6 X1", "QUARVEL7 C", "QUARVEL7 E",
+    "QUARVEL7 H", "QUARVEL7 I", "QUARVEL7 X2", "QUARVEL7 X3", "QUARVEL8 F",
+    "QUARVEL8 K", "QUARVEL8 P", "QURVEL10 B", "QURVEL10 E", "QURVEL10 F",
+    "QURVEL10 I", "QURVEL10 K", "QURVEL10 L", "QURVEL10 M", "QURVEL10 O",
+    "QURVEL11 G", "QURVEL11 H", "QURVEL11 I", "QURVEL11 J", "QURVEL11 K",
+    "QURVEL11 L", "QURVEL11 N", "QURVEL11 X2",
 };
 
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
@@ -93,22 +104,38 @@ TEST_P(BuiltInEpisode, EveryCaveIsFinishedByItsMoves) {
     GTEST_SKIP() << "no maps for " << name << " yet";
   for (int cave = 1; cave <= kCaveCount; ++cave) {
     const std::string cave_name(CaveName(cave));
-    SCOPED_TRACE(name + " " + cave_name);
-    const std::string moves =
-        ReadMoves(EpisodeFolder(name) / (cave_name + ".moves"));
-    ASSERT_FALSE(moves.empty()) << "no moves for " << name << " " << cave_name;
-    const ToolRun run = Tool("simulate --episode '*" + name + ".EPI' --cave " +
-                             std::to_string(cave) + " --moves " + moves);
-    ASSERT_EQ(run.status, 0) << run.out;
-    const bool completed =
-        run.out.find("\"completed\": true") != std::string::npos;
-    if (kAwaitingNewMoves.count(name + " " + cave_name) != 0) {
-      EXPECT_FALSE(completed) << name << " " << cave_name
-                              << " is finished again: take it off the list";
-      continue;
+    const fs::path folder = EpisodeFolder(name);
+    const std::string main_moves = ReadMoves(folder / (cave_name + ".moves"));
+    ASSERT_FALSE(main_moves.empty())
+        << "no moves for " << name << " " << cave_name;
+    const bool awaiting = kAwaitingNewMoves.count(name + " " + cave_name) != 0;
+    int finished = 0;
+    for (const uint32_t seed : kSeeds) {
+      SCOPED_TRACE(name + " " + cave_name + " at " + std::to_string(seed));
+      // Where chance takes the main moves elsewhere, the seed has its own.
+      const fs::path own =
+          folder / (cave_name + "." + std::to_string(seed) + ".moves");
+      const std::string moves =
+          seed != 0 && fs::exists(own) ? ReadMoves(own) : main_moves;
+      ASSERT_FALSE(moves.empty()) << own;
+      const ToolRun run = Tool("simulate --episode '*" + name +
+                               ".EPI' --cave " + std::to_string(cave) +
+                               " --seed " + std::to_string(seed) +
+                               " --moves " + moves);
+      ASSERT_EQ(run.status, 0) << run.out;
+      const bool completed =
+          run.out.find("\"completed\": true") != std::string::npos;
+      finished += completed;
+      if (!awaiting) {
+        EXPECT_TRUE(completed) << name << " " << cave_name << " at seed "
+                               << seed << " is not finished by its moves";
+      }
     }
-    EXPECT_TRUE(completed)
-        << name << " " << cave_name << " is not finished by its moves";
+    if (awaiting) {
+      EXPECT_LT(finished, static_cast<int>(std::size(kSeeds)))
+          << name << " " << cave_name
+          << " is finished at every time of day: take it off the list";
+    }
   }
 }
 

@@ -76,6 +76,10 @@ def stored(folder, cave):
     return out
 
 
+QUICK = False  # --quick: follow stored solutions only, no searching
+PATIENCE = "40"
+
+
 def find(build, folder, map_path, cave, seed, extra):
     """Moves that complete the cave at `seed`, cheapest way first: follow a
     stored solution's trail (holding keys where a push fails here, waiting
@@ -86,15 +90,18 @@ def find(build, folder, map_path, cave, seed, extra):
         if other == seed:
             continue
         moves, best, _ = cavesearch(build, map_path, seed,
-                                    ["--follow", text, "--from", str(other)])
+                                    ["--follow", text, "--from", str(other),
+                                     "--patience", PATIENCE])
         if moves:
             return moves, f"following {other}"
         if len(best) > len(partial):
             partial = best
+    if QUICK:
+        return "", "nothing to follow"
     # Searches of different grain, finest first: the first that finishes
     # the cave wins.
     last = []
-    for back in (10, 40):
+    for back in (10, 40, 120):
         if len(partial) <= back:
             break
         prefix = partial[:len(partial) - back]
@@ -104,7 +111,9 @@ def find(build, folder, map_path, cave, seed, extra):
                                         strategy.replace("200000", "60000").split() + extra)
             if moves:
                 return moves, f"carrying on after {len(prefix)}"
-    for strategy in STRATEGIES:
+    # From the start only where nothing else could be followed: a search
+    # from scratch at another seed seldom finds what following missed.
+    for strategy in STRATEGIES if seed == 0 or not partial else []:
         moves, _, last = cavesearch(build, map_path, seed, strategy.split() + extra)
         if moves:
             return moves, "search"
@@ -142,6 +151,8 @@ def main():
     p.add_argument("--search", action="store_true")
     p.add_argument("--extra", default="", help="more cavesearch options")
     p.add_argument("--seeds", default="0", help='comma-separated, or "all"')
+    p.add_argument("--quick", action="store_true", help="only follow stored solutions")
+    p.add_argument("--patience", default="40", help="scans to wait at one step when following")
     p.add_argument("--fresh", action="store_true",
                    help="search whatever is stored, write nothing")
     p.add_argument("episode")
@@ -151,6 +162,8 @@ def main():
     folder = os.path.join(ROOT, "assets", "episodes", a.episode)
     caves = [c for c in caves if os.path.exists(os.path.join(folder, f"{c}.map"))]
     extra = a.extra.split()
+    global QUICK, PATIENCE
+    QUICK, PATIENCE = a.quick, a.patience
     seeds = SEEDS if a.seeds == "all" else [int(x) for x in a.seeds.split(",")]
     # The pack is built from the maps: bring it up to date first.
     subprocess.run(["ninja", "-C", a.build, "quarvel-tool", "cavesearch"],
