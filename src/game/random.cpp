@@ -8,11 +8,6 @@
 namespace qz {
 namespace {
 
-struct RandomState {
-  uint32_t seed = 0;
-  bool seeded = false;
-};
-
 thread_local RandomState g_state;
 // The tick thread's state while a host runs the tick handlers on its
 // caller's thread (swapped with the caller's for each tick).
@@ -36,5 +31,12 @@ uint32_t RandomBelow(uint32_t n) {
 
 void SetRandomSeed(uint32_t seed) { g_state = {seed, true}; }
 uint32_t RandomSeed() { return g_state.seed; }
+
+RandomStreams CaptureRandomStreams() { return {g_state, g_tick_copy}; }
+
+void RestoreRandomStreams(const RandomStreams& streams) {
+  g_state = streams.own;
+  g_tick_copy = streams.tick;
+}
 
 }  // namespace qz

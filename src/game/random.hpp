@@ -15,4 +15,21 @@ uint32_t RandomBelow(uint32_t n);
 void SetRandomSeed(uint32_t seed);
 uint32_t RandomSeed();
 
+// One thread's generator.
+struct RandomState {
+  uint32_t seed = 0;
+  bool seeded = false;
+  bool operator==(const RandomState&) const = default;
+};
+// The calling thread's generator and the tick thread's copy that a host on a
+// virtual clock swaps in for the tick handlers (see platform/tick_thread.hpp):
+// together, every draw a game on that clock makes.
+struct RandomStreams {
+  RandomState own;
+  RandomState tick;
+  bool operator==(const RandomStreams&) const = default;
+};
+RandomStreams CaptureRandomStreams();
+void RestoreRandomStreams(const RandomStreams& streams);
+
 }  // namespace qz

@@ -23,11 +23,6 @@ std::mutex& CaveLock() {
 
 namespace {
 
-enum class Outcome { kNone, kRestart, kNextCave, kEndCounted, kEndNotCounted };
-
-// Set by key handling and the loop, both on the main thread.
-Outcome g_outcome = Outcome::kNone;
-
 constexpr int kNoMark = 0;  // a mark range from 0 to -1 marks nothing
 
 void PlayOnce(int sound) { PlaySoundCopy(sound, 1, kNoMark, kNoMark - 1, false); }
@@ -36,15 +31,15 @@ bool InIntermission() { return IsIntermission(session.cave_number); }
 
 void LoseLife() {
   if (session.test_mode) {
-    g_outcome = Outcome::kEndNotCounted;
+    session.outcome = CaveOutcome::kEndNotCounted;
   } else if (InIntermission()) {
-    g_outcome = Outcome::kNextCave;
+    session.outcome = CaveOutcome::kNextCave;
   } else {
     session.lives -= 1;
     if (session.lives == 0) {
       session.game_state = kGameOver;
     } else {
-      g_outcome = Outcome::kRestart;
+      session.outcome = CaveOutcome::kRestart;
     }
   }
 }
@@ -76,6 +71,7 @@ void SetUpCave() {
   grid.cover.fill(1);
   LoadTileset(record.color_scheme);
   session.pending_scans = 0;
+  session.outcome = CaveOutcome::kNone;
 
   const int w = grid.width;
   const int h = grid.height;
@@ -142,7 +138,7 @@ void SetUpCave() {
 void HandleKey(int32_t key) {
   std::lock_guard<std::mutex> lock(CaveLock());
   if (key == vk::kF12) {
-    g_outcome = Outcome::kEndNotCounted;
+    session.outcome = CaveOutcome::kEndNotCounted;
     return;
   }
   const uint8_t state = session.game_state;
@@ -168,21 +164,23 @@ void HandleKey(int32_t key) {
       break;
     case kConfirmEnd:
       if (key == 'N' || key == vk::kEscape) session.game_state = kPlaying;
-      if (key == 'Y') g_outcome = Outcome::kEndCounted;
+      if (key == 'Y') session.outcome = CaveOutcome::kEndCounted;
       break;
     case kDead:
     case kOutOfTime:
       if (key == vk::kSpace) LoseLife();
       break;
     case kGameOver:
-      if (key == vk::kSpace) g_outcome = Outcome::kEndCounted;
+      if (key == vk::kSpace) session.outcome = CaveOutcome::kEndCounted;
       break;
     default:
       break;
   }
 }
 
-void LoopPass() {
+}  // namespace
+
+CaveOutcome GamePass() {
   PumpMessages();
   const uint32_t holds = DisplayHolds();
   DrawCaveView();
@@ -202,9 +200,11 @@ void LoopPass() {
     CaveScan();
   }
   if (session.game_state == kExitDone && session.end_wait == 0 &&
-      g_outcome == Outcome::kNone) {
-    g_outcome = session.test_mode ? Outcome::kEndNotCounted : Outcome::kNextCave;
+      session.outcome == CaveOutcome::kNone) {
+    session.outcome = session.test_mode ? CaveOutcome::kEndNotCounted
+                                        : CaveOutcome::kNextCave;
   }
+  return session.outcome;
 }
 
 void EndCave() {
@@ -219,8 +219,6 @@ void EndCave() {
   std::lock_guard<std::mutex> lock(CaveLock());
   FreeTileset();
 }
-
-}  // namespace
 
 const CaveRecord& PlayedRecord() {
   return episode.Cave(std::clamp<int>(session.cave_number, 1, kCaveCount));
@@ -299,7 +297,7 @@ void BonusTick() {
   }
 }
 
-bool PlayCaves(int first_cave, bool test_mode) {
+void StartGame(int first_cave, bool test_mode) {
   session.next_bonus_score = 500;
   session.scroll_x = 0;
   session.scroll_y = 0;
@@ -309,17 +307,20 @@ bool PlayCaves(int first_cave, bool test_mode) {
   session.cave_number = first_cave;
   session.in_cave = 1;
   SetUpCave();
+}
+
+bool PlayCaves(int first_cave, bool test_mode) {
+  StartGame(first_cave, test_mode);
   bool result = false;
   for (;;) {
-    g_outcome = Outcome::kNone;
-    while (g_outcome == Outcome::kNone) LoopPass();
-    const Outcome outcome = g_outcome;
+    CaveOutcome outcome = CaveOutcome::kNone;
+    while (outcome == CaveOutcome::kNone) outcome = GamePass();
     EndCave();
-    if (outcome == Outcome::kRestart) {
+    if (outcome == CaveOutcome::kRestart) {
       SetUpCave();
       continue;
     }
-    if (outcome == Outcome::kNextCave) {
+    if (outcome == CaveOutcome::kNextCave) {
       const int next = NextCave(session.cave_number);
       if (next != 0) {
         session.cave_number = next;
@@ -330,16 +331,20 @@ bool PlayCaves(int first_cave, bool test_mode) {
       result = true;
       break;
     }
-    result = outcome == Outcome::kEndCounted;
+    result = outcome == CaveOutcome::kEndCounted;
     break;
   }
+  EndGame();
+  return result;
+}
+
+void EndGame() {
   session.direction = 0;
   session.hero_mode = 0;
   // The key that ended the game (Y, Space) still has its typed character on
   // the way; the menu or the editor would take it for a key of its own.
   FlushAllKeys();
   session.in_cave = 0;
-  return result;
 }
 
 }  // namespace qz

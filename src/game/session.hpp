@@ -24,8 +24,19 @@ enum GameState : uint8_t {
   kGameOver = 10,
 };
 
+// How the loop of one cave ends.
+enum class CaveOutcome : uint8_t {
+  kNone,           // the cave goes on
+  kRestart,        // a life lost: the same cave again
+  kNextCave,       // on to the next cave (or the end of the episode)
+  kEndCounted,     // the game ends and counts for the high scores
+  kEndNotCounted,  // the game ends without a score (F12, the end of a test)
+};
+
 // Timer handlers write many of these from the tick thread, so every one is
-// atomic; the cave lock (below) keeps multi-field changes whole.
+// atomic; the cave lock (below) keeps multi-field changes whole. A field
+// added here must be added to ForEachSessionField too (a snapshot of a game
+// in progress copies what that lists, and checks that it lists everything).
 struct Session {
   // Set while PlayCaves runs, so the pads know a cave is being played.
   std::atomic<uint8_t> in_cave{0};
@@ -58,7 +69,45 @@ struct Session {
   std::atomic<int32_t> hero_mode{0};
   std::atomic<int32_t> countdown_frequency{0};
   std::atomic<int32_t> countdown_step{0};
+  // Set by key handling and the loop, both on the main thread.
+  std::atomic<CaveOutcome> outcome{CaveOutcome::kNone};
 };
+
+// Calls `f` with a pointer to each member of Session, in declaration order.
+template <typename F>
+constexpr void ForEachSessionField(F&& f) {
+  f(&Session::in_cave);
+  f(&Session::cave_number);
+  f(&Session::test_mode);
+  f(&Session::lives);
+  f(&Session::score);
+  f(&Session::next_bonus_score);
+  f(&Session::scroll_x);
+  f(&Session::scroll_y);
+  f(&Session::target_scroll_x);
+  f(&Session::target_scroll_y);
+  f(&Session::time_left);
+  f(&Session::diamonds_collected);
+  f(&Session::diamonds_needed);
+  f(&Session::diamond_value);
+  f(&Session::amoeba_count);
+  f(&Session::amoeba_time);
+  f(&Session::magic_wall_time);
+  f(&Session::direction);
+  f(&Session::last_direction);
+  f(&Session::direction_held);
+  f(&Session::facing);
+  f(&Session::game_state);
+  f(&Session::start_wait);
+  f(&Session::flash);
+  f(&Session::bonus_flash);
+  f(&Session::end_wait);
+  f(&Session::pending_scans);
+  f(&Session::hero_mode);
+  f(&Session::countdown_frequency);
+  f(&Session::countdown_step);
+  f(&Session::outcome);
+}
 
 extern Session session;
 // The running cave. Written by the scan, key handling and the game-second
@@ -79,6 +128,18 @@ inline constexpr int kGameSecondTicks = 1200;
 // Plays from `first_cave` (the caller sets session.cave_number to it too).
 // True when the game ended in a way that counts for the high-score table.
 bool PlayCaves(int first_cave, bool test_mode);
+
+// --- the loop PlayCaves runs, for whoever plays a cave pass by pass ---
+// The values of a new game, and cave `first_cave` set up.
+void StartGame(int first_cave, bool test_mode);
+// One pass of a cave's loop: the host's messages, a frame of the view, one
+// key, the hero's running or idle mode and the scans the tick clock asked
+// for. Returns the cave's outcome so far.
+CaveOutcome GamePass();
+// Stops the cave's sounds and frees its timers.
+void EndCave();
+// After the last cave: nothing steers any more, no key is left over.
+void EndGame();
 
 // The record of the cave being played.
 const CaveRecord& PlayedRecord();

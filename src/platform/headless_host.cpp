@@ -22,7 +22,8 @@ int64_t SteadyNs() {
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(Clock clock) : clock_(clock), real_start_ns_(SteadyNs()) {}
+HeadlessHost::HeadlessHost(Clock clock)
+    : clock_(clock), real_start_ns_(SteadyNs()) {}
 
 HeadlessHost::~HeadlessHost() {
   if (periodic_id_ != 0) StopPeriodic(periodic_id_);
@@ -47,10 +48,9 @@ void HeadlessHost::AddPadInput(uint32_t at, const PadInput& input) {
 
 void HeadlessHost::Schedule(Scheduled s) {
   // Stable insert: same-time events keep the order they were added in.
-  auto pos = std::upper_bound(events_.begin(), events_.end(), s,
-                              [](const Scheduled& a, const Scheduled& b) {
-                                return a.at < b.at;
-                              });
+  auto pos = std::upper_bound(
+      events_.begin(), events_.end(), s,
+      [](const Scheduled& a, const Scheduled& b) { return a.at < b.at; });
   events_.insert(pos, s);
 }
 
@@ -130,7 +130,8 @@ void HeadlessHost::Sleep(uint32_t ms) {
       periodic_(periodic_id_);
     }
     if (time_limit_ != 0 && now_ > time_limit_) {
-      std::fprintf(stderr, "headless host: virtual time limit of %u ms passed\n",
+      std::fprintf(stderr,
+                   "headless host: virtual time limit of %u ms passed\n",
                    time_limit_);
       std::abort();
     }
@@ -145,7 +146,6 @@ void HeadlessHost::Present(const uint16_t* pixels, int pitch) {
     std::copy_n(reinterpret_cast<const uint16_t*>(row), kScreenW,
                 last_frame_.begin() + y * kScreenW);
   }
-  if (keep_frames_) frames_.push_back({Ticks(), last_frame_});
 }
 
 uint32_t HeadlessHost::StartPeriodic(PeriodicCallback callback) {

@@ -23,11 +23,6 @@
 
 namespace qz {
 
-struct KeptFrame {
-  uint32_t time = 0;
-  std::vector<uint16_t> pixels;  // 320 x 240, tightly packed
-};
-
 class HeadlessHost : public Host {
  public:
   enum class Clock { kVirtual, kReal };
@@ -48,10 +43,15 @@ class HeadlessHost : public Host {
   // as the SDL host does with a real pad.
   void AddPadInput(uint32_t at, const PadInput& input);
   // Called at every PollEvent, that is once per PumpMessages.
-  void SetOnPump(std::function<void()> on_pump) { on_pump_ = std::move(on_pump); }
+  void SetOnPump(std::function<void()> on_pump) {
+    on_pump_ = std::move(on_pump);
+  }
+  // Virtual time only: puts the clock back (or forward) to `ms`, for a game
+  // put back to a snapshot taken then. Events still queued stay queued.
+  void RewindClock(uint32_t ms) { now_ = ms; }
+  void ClearEvents() { events_.clear(); }
   // Virtual time after which the run is considered hung and aborted.
   void SetTimeLimit(uint32_t ms) { time_limit_ = ms; }
-  void SetKeepFrames(bool keep) { keep_frames_ = keep; }
   void SetRecordSound(bool record) { record_sound_ = record; }
   void SetExecutablePath(std::string path) { exe_path_ = std::move(path); }
   void SetDisplayAvailable(bool available) { display_available_ = available; }
@@ -60,7 +60,6 @@ class HeadlessHost : public Host {
   void SetFullscreen(bool fullscreen) { fullscreen_ = fullscreen; }
 
   // --- what the run left behind ---
-  const std::vector<KeptFrame>& frames() const { return frames_; }
   const std::vector<uint16_t>& last_frame() const { return last_frame_; }
   uint64_t frames_presented() const { return frames_presented_; }
   const std::vector<SoundCall>& sound_log() const { return sound_log_; }
@@ -113,9 +112,7 @@ class HeadlessHost : public Host {
   std::function<void()> on_pump_;
   PadSet pads_;
   std::deque<HostEvent> from_pads_;  // made by pads, not yet delivered
-  bool keep_frames_ = false;
   bool record_sound_ = true;
-  std::vector<KeptFrame> frames_;
   std::vector<uint16_t> last_frame_;
   uint64_t frames_presented_ = 0;
   std::mutex sound_log_mutex_;  // handlers log from the timer thread

@@ -7,11 +7,14 @@
 namespace qz {
 namespace {
 
-SoftTimer g_slots[kSoftTimerSlots];
-std::atomic<uint32_t> g_clock_id{0};
-int32_t g_period_ms = 0;
-// The host's source ticks every millisecond; slower rates skip host ticks.
-int32_t g_ms_into_tick = 0;
+struct TickClock {
+  SoftTimer slots[kSoftTimerSlots];
+  std::atomic<uint32_t> id{0};  // the host's periodic source; 0: stopped
+  int32_t period_ms = 0;
+  // The host's source ticks every millisecond; slower rates skip host ticks.
+  int32_t ms_into_tick = 0;
+};
+TickClock tick_clock;
 // Set while this thread walks the table: a handler that frees a slot (its
 // own, say) must not wait for a handler to finish, least of all itself.
 thread_local bool t_walking = false;
@@ -19,29 +22,29 @@ thread_local bool t_walking = false;
 }  // namespace
 
 int StartTickClock(int32_t rate) {
-  if (g_clock_id.load() != 0) return timer_code::kRunning;
+  if (tick_clock.id.load() != 0) return timer_code::kRunning;
   if (rate > 1000 || rate < 1) return timer_code::kBadRate;
-  for (SoftTimer& s : g_slots) s.in_use.store(0, std::memory_order_release);
-  g_period_ms = 1000 / rate;
-  g_ms_into_tick = 0;
+  for (SoftTimer& s : tick_clock.slots) s.in_use.store(0, std::memory_order_release);
+  tick_clock.period_ms = 1000 / rate;
+  tick_clock.ms_into_tick = 0;
   const uint32_t id = TheHost().StartPeriodic(&TickHandler);
   if (id == 0) return timer_code::kSetEvent;
-  g_clock_id.store(id);
+  tick_clock.id.store(id);
   return timer_code::kOk;
 }
 
 int StopTickClock() {
-  const uint32_t id = g_clock_id.load();
+  const uint32_t id = tick_clock.id.load();
   if (id == 0) return timer_code::kNotRunning;
   if (!TheHost().StopPeriodic(id)) return timer_code::kKillEvent;
-  g_clock_id.store(0);
+  tick_clock.id.store(0);
   return timer_code::kOk;
 }
 
 int SetSoftTimer(int32_t slot, int32_t period, TimerHandler handler) {
-  if (g_clock_id.load() == 0) return timer_code::kNotRunning;
+  if (tick_clock.id.load() == 0) return timer_code::kNotRunning;
   if (slot < 1 || slot > kSoftTimerSlots) return timer_code::kBadSlot;
-  SoftTimer& s = g_slots[slot - 1];
+  SoftTimer& s = tick_clock.slots[slot - 1];
   s.period.store(period, std::memory_order_relaxed);
   s.countdown.store(period, std::memory_order_relaxed);
   s.busy.store(0, std::memory_order_relaxed);
@@ -52,16 +55,16 @@ int SetSoftTimer(int32_t slot, int32_t period, TimerHandler handler) {
 }
 
 int EnableSoftTimer(int32_t slot, bool on) {
-  if (g_clock_id.load() == 0) return timer_code::kNotRunning;
-  SoftTimer& s = g_slots[slot - 1];
+  if (tick_clock.id.load() == 0) return timer_code::kNotRunning;
+  SoftTimer& s = tick_clock.slots[slot - 1];
   if (s.in_use.load(std::memory_order_acquire) == 0) return timer_code::kSlotFree;
   s.enabled.store(on ? 1 : 0, std::memory_order_release);
   return timer_code::kOk;
 }
 
 int FreeSoftTimer(int32_t slot) {
-  if (g_clock_id.load() == 0) return timer_code::kNotRunning;
-  SoftTimer& s = g_slots[slot - 1];
+  if (tick_clock.id.load() == 0) return timer_code::kNotRunning;
+  SoftTimer& s = tick_clock.slots[slot - 1];
   if (s.in_use.load(std::memory_order_acquire) == 0) return timer_code::kSlotFree;
   // Callers free a slot to release or rewrite what its handler touches, so
   // a handler already under way is waited out. The walk marks a slot busy
@@ -74,19 +77,39 @@ int FreeSoftTimer(int32_t slot) {
   return timer_code::kOk;
 }
 
-bool TickClockRunning() { return g_clock_id.load() != 0; }
-int32_t TickPeriodMs() { return g_period_ms; }
-const SoftTimer& SoftTimerSlot(int32_t slot) { return g_slots[slot - 1]; }
+bool TickClockRunning() { return tick_clock.id.load() != 0; }
+int32_t TickPeriodMs() { return tick_clock.period_ms; }
+const SoftTimer& SoftTimerSlot(int32_t slot) { return tick_clock.slots[slot - 1]; }
+
+TickCounts CaptureTickCounts() {
+  TickCounts counts;
+  for (int i = 0; i < kSoftTimerSlots; ++i) {
+    const SoftTimer& s = tick_clock.slots[i];
+    counts.countdown[i] = s.countdown.load(std::memory_order_relaxed);
+    counts.busy[i] = s.busy.load(std::memory_order_acquire);
+  }
+  counts.ms_into_tick = tick_clock.ms_into_tick;
+  return counts;
+}
+
+void RestoreTickCounts(const TickCounts& counts) {
+  for (int i = 0; i < kSoftTimerSlots; ++i) {
+    SoftTimer& s = tick_clock.slots[i];
+    s.countdown.store(counts.countdown[i], std::memory_order_relaxed);
+    s.busy.store(counts.busy[i], std::memory_order_release);
+  }
+  tick_clock.ms_into_tick = counts.ms_into_tick;
+}
 
 void TickHandler(uint32_t id) {
-  if (id != g_clock_id.load(std::memory_order_acquire)) return;
-  if (++g_ms_into_tick < g_period_ms) return;
-  g_ms_into_tick = 0;
+  if (id != tick_clock.id.load(std::memory_order_acquire)) return;
+  if (++tick_clock.ms_into_tick < tick_clock.period_ms) return;
+  tick_clock.ms_into_tick = 0;
   // A handler that sleeps on the virtual clock walks the table again inside
   // this walk; the inner walk must not end the outer one's mark.
   const bool was_walking = t_walking;
   t_walking = true;
-  for (SoftTimer& s : g_slots) {
+  for (SoftTimer& s : tick_clock.slots) {
     if (s.in_use.load(std::memory_order_acquire) == 0 ||
         s.enabled.load(std::memory_order_acquire) == 0)
       continue;

@@ -50,6 +50,18 @@ bool TickClockRunning();
 int32_t TickPeriodMs();
 // The slot table, 1-based; exposed for inspection by tests.
 const SoftTimer& SoftTimerSlot(int32_t slot);
+// What changes from tick to tick while the slots stay set (their countdowns,
+// their busy flags, the part of a tick gone by), for snapshots of a running
+// game taken and put back on the main thread of a virtual clock.
+struct TickCounts {
+  int32_t countdown[kSoftTimerSlots] = {};
+  uint8_t busy[kSoftTimerSlots] = {};
+  int32_t ms_into_tick = 0;
+  bool operator==(const TickCounts&) const = default;
+};
+TickCounts CaptureTickCounts();
+void RestoreTickCounts(const TickCounts& counts);
+
 // The handler the host calls once per tick with its source's id.
 void TickHandler(uint32_t id);
 

@@ -1,16 +1,20 @@
-// The search engine's view of a running cave: the real game session is
-// played on a virtual clock up to the moment the hero appears, and from
-// there the cave is stepped one scan at a time with snapshots, reproducing
-// exactly what `quarvel-tool simulate` does with the same moves.
+// The search engine's view of a running cave: the game's own session is
+// played on the headless host's virtual clock, pass by pass, up to the moment
+// the hero appears; from there the cave is stepped one scan at a time with
+// snapshots of the game, doing exactly what `quarvel-tool simulate` does with
+// the same moves.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "base/tiles.hpp"
+#include "game/snapshot.hpp"
+
+namespace qz {
+class HeadlessHost;
+}
 
 namespace qz::search {
 
@@ -23,26 +27,21 @@ struct Move {
 char MoveChar(Move m);
 bool ParseMove(char c, Move* m);
 
-// Everything a scan, the game-second handler and the loop read between two
-// scans. The planes hold only the cave's own cells; the rest of the grid is
-// block and never changes during play.
+// A game between two scans, and the scans since the hero appeared.
 struct Snapshot {
-  std::vector<uint8_t> tiles;  // width * height, column-major like the planes
-  std::vector<uint8_t> state;
-  std::array<int32_t, 29> session{};
-  std::array<int32_t, 11> anim{};
-  std::array<int32_t, 6> countdown{};  // timer slots 1..5
-  uint32_t seed = 0;
-  uint32_t now = 0;
-  uint8_t keys = 0;    // bit 0..3: arrows up/right/down/left, bit 4: Space
-  uint32_t scans = 0;  // scans since the hero appeared
+  GameSnapshot game;
+  uint32_t scans = 0;
+  template <typename T>
+  int32_t Get(std::atomic<T> Session::*field) const {
+    return game.Get(field);
+  }
 };
 
 // Reads of the running cave, for heuristics and reports.
 struct View {
   int width = 0;
   int height = 0;
-  const uint8_t* tiles = nullptr;  // Snapshot::tiles
+  const uint8_t* tiles = nullptr;  // GameSnapshot::tiles
   const uint8_t* state = nullptr;
   TileCode Tile(int x, int y) const {
     return x < 1 || y < 1 || x > width || y > height
@@ -56,19 +55,6 @@ struct View {
   }
 };
 View ViewOf(const Snapshot& s, int width, int height);
-
-// Named session values inside Snapshot::session.
-enum SessionField : int {
-  kTimeLeft,
-  kDiamondsCollected,
-  kDiamondsNeeded,
-  kGameState,
-  kAmoebaCount,
-  kAmoebaTime,
-  kMagicWallTime,
-  kScore,
-  kLives,
-};
 
 class Engine {
  public:
@@ -84,30 +70,30 @@ class Engine {
 
   Snapshot Capture() const;
   void Restore(const Snapshot& s);
-  // Plays one scan with `m` held, from just after one scan to just after
-  // the next, as simulate's key events would.
+  // Plays one scan with `m` held: the keys change right after one scan, as
+  // simulate's do, and the game's loop runs until the next scan is done.
   void Step(Move m);
 
   const Snapshot& root() const { return root_; }
 
  private:
-  Engine() = default;
-  void RestOfPass();
-  void Deliver(int key, bool down);
+  explicit Engine(HeadlessHost& host) : host_(host) {}
 
+  HeadlessHost& host_;
   int width_ = 0;
   int height_ = 0;
   Snapshot root_;
-  uint32_t scans_ = 0;
+  uint64_t first_scan_ = 0;  // the scan counter when the hero appeared
 };
 
 // Replays `moves` from the root through the engine; the snapshot after the
-// last move (or after the scan that completed the cave) is returned, and
-// `used` gets the number of moves played.
+// last move (or after the scan that completed the cave, or the pass that
+// ended it) is returned, and `used` gets the number of moves played.
 Snapshot Replay(Engine& engine, const std::string& moves, size_t* used);
 
 inline bool Completed(const Snapshot& s) {
-  return s.session[kGameState] == 7 || s.session[kGameState] == 8;
+  const int32_t state = s.Get(&Session::game_state);
+  return state == kExitBonus || state == kExitDone;
 }
 
 }  // namespace qz::search

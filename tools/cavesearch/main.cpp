@@ -337,9 +337,9 @@ int main(int argc, char** argv) {
           std::printf(
               "{\"completed\": %s, \"moves\": %zu, \"time_left\": %d, "
               "\"diamonds_collected\": %d, \"game_state\": %d}\n",
-              done ? "true" : "false", used, s.session[qz::search::kTimeLeft],
-              s.session[qz::search::kDiamondsCollected],
-              s.session[qz::search::kGameState]);
+              done ? "true" : "false", used, s.Get(&qz::Session::time_left),
+              s.Get(&qz::Session::diamonds_collected),
+              s.Get(&qz::Session::game_state));
           if (show) Show(s, e.width(), e.height());
           rc = done ? 0 : 1;
           return;

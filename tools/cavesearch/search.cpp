@@ -130,10 +130,10 @@ void Searcher::Advance(Node& n, const View& v, Cell hero) const {
         done = n.g - n.stage_start >= st.n;
         break;
       case Stage::kWaitAmoeba:
-        done = n.snap.session[kAmoebaCount] == 0;
+        done = n.snap.Get(&Session::amoeba_count) == 0;
         break;
       case Stage::kDiamonds:
-        done = n.snap.session[kDiamondsCollected] >= st.n;
+        done = n.snap.Get(&Session::diamonds_collected) >= st.n;
         break;
       case Stage::kDrop:
         done = v.Tile(st.x, st.y) != tile::kRock;
@@ -167,8 +167,8 @@ std::vector<Cell> Searcher::Targets(const View& v, const Node& n,
       if (v.Tile(x, y) == want &&
           !(want == tile::kDiamond && v.State(x, y) == 3))
         out.push_back({x, y});
-  const int short_by = n.snap.session[kDiamondsNeeded] -
-                       n.snap.session[kDiamondsCollected] -
+  const int short_by = n.snap.Get(&Session::diamonds_needed) -
+                       n.snap.Get(&Session::diamonds_collected) -
                        static_cast<int>(out.size());
   if (!exit_open && short_by > 0) DropSpots(v, n, &out);
   return out;
@@ -200,7 +200,7 @@ void Searcher::DropSpots(const View& v, const Node& n,
         stack.push_back({nx, ny});
     }
   }
-  const bool magic = n.snap.session[kMagicWallTime] != 0;
+  const bool magic = n.snap.Get(&Session::magic_wall_time) != 0;
   for (int x = 1; x <= w_; ++x) {
     for (int y = 1; y < h_; ++y) {
       if (v.Tile(x, y) != tile::kRock || v.State(x, y) != 0) continue;
@@ -295,8 +295,8 @@ uint64_t Searcher::Key(const View& v, Cell hero, const Node& n) const {
   mix(static_cast<uint64_t>(n.stage) << 8 | static_cast<uint64_t>(n.collected));
   // Far amoeba is left out cell by cell, but its growth still makes the
   // cave a new one: waiting for it to fill its room is a real choice.
-  mix(static_cast<uint64_t>(n.snap.session[kAmoebaCount]));
-  const int magic = n.snap.session[kMagicWallTime];
+  mix(static_cast<uint64_t>(n.snap.Get(&Session::amoeba_count)));
+  const int magic = n.snap.Get(&Session::magic_wall_time);
   mix(magic > 0 ? 1 : magic < 0 ? 2 : 3);
   // A push works one time in five: trying again is not a repeat.
   mix(static_cast<uint64_t>(std::min(n.tries, 24)) << 16);
@@ -310,8 +310,8 @@ double Searcher::Score(Node& n, bool* alive) {
   Cell hero;
   *alive = FindHero(v, &hero);
   if (!*alive) return 0;
-  const int needed = n.snap.session[kDiamondsNeeded];
-  const int collected = n.snap.session[kDiamondsCollected];
+  const int needed = n.snap.Get(&Session::diamonds_needed);
+  const int collected = n.snap.Get(&Session::diamonds_collected);
   Advance(n, v, hero);
   const int stages_left = static_cast<int>(options_.stages.size()) - n.stage +
                           std::max(0, needed - collected) + 1;
@@ -321,7 +321,7 @@ double Searcher::Score(Node& n, bool* alive) {
 }
 
 bool Searcher::Breaks(const Snapshot& s) const {
-  if (s.session[kAmoebaCount] == 0) return false;
+  if (s.Get(&Session::amoeba_count) == 0) return false;
   const View now = ViewOf(s, w_, h_);
   const View start = ViewOf(engine_.root(), w_, h_);
   for (const Waypoint& g : options_.guards)
@@ -339,7 +339,7 @@ std::string Searcher::PathTo(int node) const {
 // Progress a node has made: plan stages first, then diamonds (only those
 // still needed count).
 int Searcher::Progress(const Node& n) const {
-  const int needed = n.snap.session[kDiamondsNeeded];
+  const int needed = n.snap.Get(&Session::diamonds_needed);
   return n.stage * 1000 + std::min(n.collected, needed);
 }
 
@@ -386,8 +386,8 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
       child.g = g + 1;
       child.stage = stage;
       child.stage_start = stage_start;
-      child.collected = child.snap.session[kDiamondsCollected];
-      const int state = child.snap.session[kGameState];
+      child.collected = child.snap.Get(&Session::diamonds_collected);
+      const int state = child.snap.Get(&Session::game_state);
       if (Completed(child.snap)) {
         nodes_.push_back(std::move(child));
         return static_cast<int>(nodes_.size()) - 1;
@@ -429,12 +429,12 @@ Result Searcher::Run() {
   Node root;
   size_t used = 0;
   root.snap = Replay(engine_, options_.prefix, &used);
-  root.collected = root.snap.session[kDiamondsCollected];
+  root.collected = root.snap.Get(&Session::diamonds_collected);
   const std::string prefix = options_.prefix.substr(0, used);
   auto done = [&](int node) {
     result.found = true;
     result.moves = prefix + PathTo(node);
-    result.time_left = nodes_[node].snap.session[kTimeLeft];
+    result.time_left = nodes_[node].snap.Get(&Session::time_left);
     result.nodes = nodes_.size();
     return result;
   };

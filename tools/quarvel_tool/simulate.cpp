@@ -95,8 +95,7 @@ struct RunState {
   bool completed = false;
   bool snapshot_taken = false;
   Snapshot snapshot;
-  int held_arrow = 0;
-  bool held_space = false;
+  HeldKeys held;
 };
 RunState run;
 
@@ -129,16 +128,11 @@ void Send(HostEventType type, int key) {
 // Changes the held keys to those of `move`. The events go out one per loop
 // pass, releases first, long before the next scan 160 ms later.
 void HoldFor(char move) {
-  const int arrow = tool::ArrowOfMove(move);
-  const bool space = move >= 'a' && move <= 'z';
-  if (run.held_arrow != 0 && run.held_arrow != arrow)
-    Send(HostEventType::kKeyUp, run.held_arrow);
-  if (run.held_space && !space) Send(HostEventType::kKeyUp, vk::kSpace);
-  if (space && !run.held_space) Send(HostEventType::kKeyDown, vk::kSpace);
-  if (arrow != 0 && arrow != run.held_arrow)
-    Send(HostEventType::kKeyDown, arrow);
-  run.held_arrow = arrow;
-  run.held_space = space;
+  const HeldKeys wanted = KeysOfMove(move);
+  ChangeKeys(run.held, wanted, [](bool down, int key) {
+    Send(down ? HostEventType::kKeyDown : HostEventType::kKeyUp, key);
+  });
+  run.held = wanted;
 }
 
 char MoveOf(int64_t index) {

@@ -1,0 +1,119 @@
+#include "game/snapshot.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <type_traits>
+
+#include "game/scan.hpp"
+#include "game/view.hpp"
+#include "platform/host.hpp"
+
+namespace qz {
+namespace {
+
+// How many members an aggregate has: the most initialisers it takes.
+struct AnyValue {
+  template <typename T>
+  operator T() const;  // only ever named in unevaluated checks
+};
+template <typename T, typename... Values>
+constexpr int MemberCount(Values... values) {
+  if constexpr (requires { T{values..., AnyValue{}}; }) {
+    return MemberCount<T>(values..., AnyValue{});
+  } else {
+    return static_cast<int>(sizeof...(Values));
+  }
+}
+
+template <typename F>
+void ForEachAnimationField(F&& f) {
+  AnimationCounters& a = anim;
+  f(a.anim_tick);
+  f(a.hero_frame);
+  f(a.run_frame);
+  f(a.exit_frame);
+  f(a.diamond_frame);
+  f(a.magic_frame);
+  f(a.amoeba_frame);
+  f(a.square_frame);
+  f(a.butterfly_frame);
+  f(a.cover_frame);
+  f(a.bonus_frame);
+}
+
+// A member added to either struct and not to its list stops the build here.
+static_assert(MemberCount<Session>() == kSessionFieldCount,
+              "ForEachSessionField must list every member of Session");
+static_assert(
+    MemberCount<AnimationCounters>() == kAnimationFieldCount,
+    "ForEachAnimationField must list every member of AnimationCounters");
+
+void CopyPlane(const Plane& from, int w, int h, std::vector<uint8_t>* to) {
+  to->resize(static_cast<size_t>(w) * h);
+  size_t i = 0;
+  for (int x = 1; x <= w; ++x)
+    for (int y = 1; y <= h; ++y) (*to)[i++] = from[CellIndex(x, y)];
+}
+
+void PutPlane(const std::vector<uint8_t>& from, int w, int h, Plane* to) {
+  size_t i = 0;
+  for (int x = 1; x <= w; ++x)
+    for (int y = 1; y <= h; ++y) (*to)[CellIndex(x, y)] = from[i++];
+}
+
+}  // namespace
+
+GameSnapshot CaptureGame() {
+  GameSnapshot s;
+  {
+    std::lock_guard<std::mutex> lock(CaveLock());
+    s.width = std::clamp<int32_t>(grid.width, 0, kMaxWidth);
+    s.height = std::clamp<int32_t>(grid.height, 0, kMaxHeight);
+    CopyPlane(grid.tiles, s.width, s.height, &s.tiles);
+    CopyPlane(grid.state, s.width, s.height, &s.state);
+    CopyPlane(grid.cover, s.width, s.height, &s.cover);
+  }
+  int i = 0;
+  ForEachSessionField([&](auto member) {
+    s.session[i++] = static_cast<int32_t>((session.*member).load());
+  });
+  i = 0;
+  ForEachAnimationField([&](auto& field) { s.anim[i++] = field.load(); });
+  s.random = CaptureRandomStreams();
+  s.tick_counts = CaptureTickCounts();
+  for (int k = 0; k < 256; ++k) s.key_down[k] = input.key_down[k] != 0;
+  s.queued_keys.assign(input.queue,
+                       input.queue + std::clamp(input.count, 0, kKeyQueueSize));
+  s.shift_down = input.shift_down;
+  s.scans = scan_watch.scans;
+  s.ticks = TheHost().Ticks();
+  return s;
+}
+
+void RestoreGame(const GameSnapshot& s) {
+  {
+    std::lock_guard<std::mutex> lock(CaveLock());
+    grid.width = s.width;
+    grid.height = s.height;
+    PutPlane(s.tiles, s.width, s.height, &grid.tiles);
+    PutPlane(s.state, s.width, s.height, &grid.state);
+    PutPlane(s.cover, s.width, s.height, &grid.cover);
+  }
+  int i = 0;
+  ForEachSessionField([&](auto member) {
+    auto& field = session.*member;
+    using T = typename std::remove_reference_t<decltype(field)>::value_type;
+    field.store(static_cast<T>(s.session[i++]));
+  });
+  i = 0;
+  ForEachAnimationField([&](auto& field) { field.store(s.anim[i++]); });
+  RestoreRandomStreams(s.random);
+  RestoreTickCounts(s.tick_counts);
+  for (int k = 0; k < 256; ++k) input.key_down[k] = s.key_down[k] ? 1 : 0;
+  std::copy(s.queued_keys.begin(), s.queued_keys.end(), input.queue);
+  input.count = static_cast<int32_t>(s.queued_keys.size());
+  input.shift_down = s.shift_down;
+  scan_watch.scans = s.scans;
+}
+
+}  // namespace qz
