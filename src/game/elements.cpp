@@ -30,11 +30,21 @@ void AmoebaRule(int x, int y, ScanCounters& counters) {
   struct Cell {
     int x, y;
   };
+  const Cell around[4] = {
+      {x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
   Cell free[4];
   int count = 0;
-  for (const Cell n :
-       {Cell{x - 1, y}, Cell{x + 1, y}, Cell{x, y - 1}, Cell{x, y + 1}}) {
-    if (FreeForAmoeba(grid.TileAt(n.x, n.y))) free[count++] = n;
+  if (x > 1 && x < kMaxWidth && y > 1 && y < kMaxHeight) {
+    // Away from the planes' edges every neighbour is in them: one test for
+    // all four.
+    const uint8_t* cell = &grid.tiles[CellIndex(x, y)];
+    const TileCode next[4] = {cell[-kMaxHeight], cell[kMaxHeight], cell[-1],
+                              cell[1]};
+    for (int k = 0; k < 4; ++k)
+      if (FreeForAmoeba(next[k])) free[count++] = around[k];
+  } else {
+    for (const Cell n : around)
+      if (FreeForAmoeba(grid.TileAt(n.x, n.y))) free[count++] = n;
   }
   counters.free_neighbours += count;
   if (count == 0) return;

@@ -1,6 +1,7 @@
 #include "game/scan.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "game/random.hpp"
 #include "game/session.hpp"
@@ -60,40 +61,109 @@ int ArrowKeyOf(int direction) {
   }
 }
 
-void VisitCell(int x, int y, ScanCounters& c) {
-  const TileCode t = grid.Tile(x, y);
-  switch (t) {
-    case tile::kRock:
-    case tile::kDiamond:
+// Which rule a tile code has; most cells of a cave (walls, sand, empty
+// space, the border) have none and cost one look-up.
+enum class Rule : uint8_t {
+  kNone,
+  kRockOrDiamond,
+  kHero,
+  kEnemy,
+  kAmoeba,
+  kSlime,
+  kMagicWall,
+  kExpandingWall,
+  kExplosion,
+  kEntrance,
+};
+
+constexpr std::array<Rule, 256> MakeRuleTable() {
+  std::array<Rule, 256> rules{};
+  rules[tile::kRock] = rules[tile::kDiamond] = Rule::kRockOrDiamond;
+  rules[tile::kHero] = Rule::kHero;
+  rules[tile::kSquare] = rules[tile::kButterfly] = Rule::kEnemy;
+  rules[tile::kAmoeba] = Rule::kAmoeba;
+  rules[tile::kSlime] = Rule::kSlime;
+  rules[tile::kMagicWall] = Rule::kMagicWall;
+  rules[tile::kExpandingWall] = Rule::kExpandingWall;
+  for (int t = tile::kExplode1; t <= tile::kExplode6; ++t)
+    rules[t] = Rule::kExplosion;
+  for (int t = tile::kDiamondExplode1; t <= tile::kDiamondExplode7; ++t)
+    rules[t] = Rule::kExplosion;
+  for (int t = tile::kEntrance1; t <= tile::kEntrance4; ++t)
+    rules[t] = Rule::kEntrance;
+  return rules;
+}
+constexpr std::array<Rule, 256> kRuleOf = MakeRuleTable();
+
+// What a resting rock or diamond can roll off.
+constexpr bool RollsOff(TileCode t) {
+  return t == tile::kWall || t == tile::kRock || t == tile::kDiamond;
+}
+
+void VisitCell(Rule rule, int x, int y, ScanCounters& c) {
+  switch (rule) {
+    case Rule::kRockOrDiamond:
       RockOrDiamondRule(x, y, c);
       return;
-    case tile::kHero:
+    case Rule::kHero:
       HeroRule(x, y, c);
       return;
-    case tile::kSquare:
-    case tile::kButterfly:
+    case Rule::kEnemy:
       EnemyRule(x, y, c);
       return;
-    case tile::kAmoeba:
+    case Rule::kAmoeba:
       AmoebaRule(x, y, c);
       return;
-    case tile::kSlime:
+    case Rule::kSlime:
       SlimeRule(x, y, c);
       return;
-    case tile::kMagicWall:
+    case Rule::kMagicWall:
       MagicWallRule(x, y, c);
       return;
-    case tile::kExpandingWall:
+    case Rule::kExpandingWall:
       ExpandingWallRule(x, y, c);
       return;
-    default:
-      break;
+    case Rule::kExplosion:
+      ExplosionStageRule(x, y, c);
+      return;
+    case Rule::kEntrance:
+      EntranceRule(x, y, c);
+      return;
+    case Rule::kNone:
+      return;
   }
-  if ((t >= tile::kExplode1 && t <= tile::kExplode6) ||
-      (t >= tile::kDiamondExplode1 && t <= tile::kDiamondExplode7)) {
-    ExplosionStageRule(x, y, c);
-  } else if (t >= tile::kEntrance1 && t <= tile::kEntrance4) {
-    EntranceRule(x, y, c);
+}
+
+// One row of cells, y from 1 to h, x from 1 to w. Cells with no rule, cells
+// something moved into this scan and, away from the planes' edges, resting
+// rocks and diamonds with nowhere to go are passed over without a call.
+void ScanRow(int y, int w, ScanCounters& c) {
+  const uint8_t* const tiles = grid.tiles.data();
+  const uint8_t* const moved = grid.moved.data();
+  const uint8_t* const state = grid.state.data();
+  // Along a row the cells lie one column (kMaxHeight bytes) apart.
+  const uint8_t* const first = tiles + CellIndex(1, y);
+  const uint8_t* const last = tiles + CellIndex(w, y);
+  // Cells strictly between these two have all their neighbours in the
+  // planes (none when the row is the planes' top or bottom one).
+  const uint8_t* const inner_end =
+      y > 1 && y < kMaxHeight ? tiles + CellIndex(kMaxWidth, y) : first;
+  for (const uint8_t* cell = first; cell <= last; cell += kMaxHeight) {
+    const Rule rule = kRuleOf[*cell];
+    if (rule == Rule::kNone) [[likely]]
+      continue;
+    const auto i = static_cast<int>(cell - tiles);
+    if (moved[i] != 0) continue;
+    if (rule == Rule::kRockOrDiamond && state[i] == 0 && cell > first &&
+        cell < inner_end) {
+      // The same test RockOrDiamondRule makes first for a resting one.
+      const TileCode below = cell[1];
+      if (below != tile::kEmpty &&
+          (!RollsOff(below) || (cell[-kMaxHeight] != tile::kEmpty &&
+                                cell[kMaxHeight] != tile::kEmpty)))
+        continue;
+    }
+    VisitCell(rule, i / kMaxHeight + 1, y, c);
   }
 }
 
@@ -120,11 +190,7 @@ void RunScan() {
 
   const int w = std::clamp<int>(grid.width, 0, kMaxWidth);
   const int h = std::clamp<int>(grid.height, 0, kMaxHeight);
-  for (int y = 1; y <= h; ++y) {
-    for (int x = 1; x <= w; ++x) {
-      if (grid.Moved(x, y) == 0) VisitCell(x, y, counters);
-    }
-  }
+  for (int y = 1; y <= h; ++y) ScanRow(y, w, counters);
 
   if (counters.activation_request) MagicWallActivation(counters);
   AmoebaChecks(counters);

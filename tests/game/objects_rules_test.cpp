@@ -234,3 +234,44 @@ TEST(HeroRules, TheViewFollowsTheHeroInACaveButNotInAnIntermission) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// At the planes' own edges (a cave of the largest size whose border is not
+// block) a neighbour beyond them counts as block, never as room.
+TEST(PlanesEdge, BeyondThePlanesIsBlockForRocksAndAmoeba) {
+  std::vector<std::string> rows(kMaxHeight, std::string(kMaxWidth, ' '));
+  auto put = [&](int x, int y, char c) { rows[y - 1][x - 1] = c; };
+  put(64, 10, 'r');  // on a wall at the right edge: only left is free
+  put(64, 11, 'w');
+  put(1, 20, 'r');  // on a wall at the left edge: rolls right
+  put(1, 21, 'w');
+  put(30, 48, 'r');  // on the bottom row: nothing below it to leave for
+  put(40, 47, 'd');  // on a rock on the bottom row, walled in at its sides
+  put(40, 48, 'r');
+  put(39, 47, 'w');
+  put(41, 47, 'w');
+  put(1, 1, 'a');  // an amoeba in the top-left corner, walled in
+  put(2, 1, 'w');
+  put(1, 2, 'w');
+  put(64, 48, 'a');  // and one in the bottom-right corner
+  put(63, 48, 'w');
+  put(64, 47, 'w');
+  testing::Scenario cave(rows);
+  cave.Scans(1);
+  EXPECT_EQ(grid.Tile(63, 10), tile::kRock);
+  EXPECT_EQ(grid.Tile(64, 10), tile::kEmpty);
+  EXPECT_EQ(grid.Tile(2, 20), tile::kRock);
+  EXPECT_EQ(grid.Tile(1, 20), tile::kEmpty);
+  EXPECT_EQ(grid.Tile(30, 48), tile::kRock);
+  EXPECT_EQ(grid.State(30, 48), 0);
+  EXPECT_EQ(grid.Tile(40, 47), tile::kDiamond);
+  EXPECT_EQ(grid.State(40, 47), 0);
+  // Both amoebas are shut in, so the amoeba turns into diamonds.
+  EXPECT_EQ(grid.Tile(1, 1), tile::kDiamond);
+  EXPECT_EQ(grid.Tile(64, 48), tile::kDiamond);
+}
+
+}  // namespace
+}  // namespace qz
