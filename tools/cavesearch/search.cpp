@@ -493,7 +493,7 @@ Mark MarkOf(const Engine& engine, const Snapshot& s) {
   for (int x = 1; x <= v.width; ++x)
     for (int y = 1; y <= v.height; ++y)
       if (v.Tile(x, y) == tile::kHero) m.heroes.push_back(x * 64 + y);
-  m.collected = s.session[kDiamondsCollected];
+  m.collected = s.Get(&Session::diamonds_collected);
   return m;
 }
 
@@ -521,7 +521,7 @@ Result Follow(Engine& engine, const std::string& moves,
   auto done = [&](const Snapshot& s) {
     r.found = true;
     r.moves = out;
-    r.time_left = s.session[kTimeLeft];
+    r.time_left = s.Get(&Session::time_left);
     return r;
   };
   while (i < n) {
