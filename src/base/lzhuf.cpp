@@ -91,8 +91,8 @@ struct BitReader {
 
 // Everything one pack call works on. It is value-initialised, so the ring
 // bytes the blanks and the source do not cover (the tail of a short source
-// and the mirror before it is first written) start as zeros, as the
-// published program's static buffer did on its first run; comparisons that
+// and the mirror before it is first written) start as zeros, as in a
+// freshly started packer, on every call; comparisons that
 // reach them only ever shape matches that get clipped to the source's end,
 // but they decide ties, so they must be the same on every run.
 struct Encoder {

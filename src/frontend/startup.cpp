@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/cave_format.hpp"
 #include "frontend/high_scores.hpp"
 #include "game/session.hpp"
 #include "base/tiles.hpp"
@@ -98,32 +99,11 @@ void FreeTitleImages() {
 }
 
 void MakeDefaultEpisode() {
-  grid.tiles.fill(tile::kMapEmpty);
-  grid.width = 20;
-  grid.height = 14;
-  for (int x = 1; x <= 20; ++x) {
-    grid.Tile(x, 1) = tile::kBlock;
-    grid.Tile(x, 14) = tile::kBlock;
-  }
-  for (int y = 1; y <= 14; ++y) {
-    grid.Tile(1, y) = tile::kBlock;
-    grid.Tile(20, y) = tile::kBlock;
-  }
-  for (int x = 2; x <= 19; ++x)
-    for (int y = 2; y <= 13; ++y) grid.Tile(x, y) = tile::kSand;
-  grid.Tile(3, 3) = tile::kHero;
-  grid.Tile(4, 3) = tile::kDiamond;
-  grid.Tile(18, 12) = tile::kExit;
-  for (CaveRecord& cave : episode.caves) {
-    cave = CaveRecord{};
-    cave.time = 120;
-    cave.diamonds_needed = 1;
-    cave.diamond_points = 5;
-    cave.color_scheme = 1;
-    cave.width = 20;
-    cave.height = 14;
-    cave.map = grid.tiles;
-  }
+  const CaveRecord cave = DefaultCaveRecord();
+  episode.caves.fill(cave);
+  grid.tiles = cave.map;
+  grid.width = cave.width;
+  grid.height = cave.height;
 }
 
 bool LoadStartupResources() {

@@ -134,8 +134,9 @@ bool KeyPressEvents(int sdl_keycode, bool repeat, bool alt,
   e.key = key;
   e.repeat = repeat;
   out->push_back(e);
-  // As the original platform's translation did: these keys also type their
-  // control character. With Alt held it was a system key instead.
+  // As Windows key translation does, and the game's keys were made for it:
+  // these keys also type their control character, unless Alt makes them a
+  // system key.
   const int control = ControlCharacterFor(key);
   if (control != 0 && !alt) {
     HostEvent c;

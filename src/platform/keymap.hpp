@@ -57,8 +57,9 @@ inline constexpr int kRGui = FromScancode(231);
 // name for (it is then not reported at all).
 int VirtualKeyFromSdl(int sdl_keycode);
 
-// The control character the original platform typed for a key, after its
-// key entry: Enter 13, Esc 27, Backspace 8, Tab 9; 0 for every other key.
+// The control character a key types after its key entry, as Windows key
+// translation gives it: Enter 13, Esc 27, Backspace 8, Tab 9; 0 for every
+// other key.
 int ControlCharacterFor(int virtual_key);
 
 // The game's events for one SDL key press: the key entry, then the control

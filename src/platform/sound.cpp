@@ -81,14 +81,9 @@ void InitSoundTable() {
 }
 
 void LoadSounds(SoundSource source) {
+  InitSoundTable();
   for (int s = 1; s <= kSoundCount; ++s) {
     const SoundEntry e = ParseSoundEntry(kSoundTable[s - 1]);
-    sounds.copies[s] = e.copies;
-    sounds.rate[s] = e.rate;
-    for (int c = 0; c <= kMaxCopies; ++c) {
-      sounds.copy_start_tick[s][c] = 0;
-      sounds.copy_started[s][c] = 0;
-    }
     const std::string name = std::string(e.name) + ".snd";
     ByteStream stream;
     std::vector<uint8_t> samples;
