@@ -126,17 +126,17 @@ inline const char* CheckListingNames(const uint8_t* data, size_t size) {
   }
   for (const std::string& f : folders)
     if (f[0] != '.') sets.insert(f);
-  const char* broken = CheckFileList(episode_list, episodes, 118);
-  if (broken == nullptr) broken = CheckFileList(cave_file_list, caves, 512);
-  if (broken == nullptr) broken = CheckFileList(map_list, maps, 256);
-  if (broken == nullptr) broken = CheckFileList(tileset_list, sets, 511);
+  const char* broken = CheckFileList(listings.episodes, episodes, 118);
+  if (broken == nullptr) broken = CheckFileList(listings.cave_files, caves, 512);
+  if (broken == nullptr) broken = CheckFileList(listings.maps, maps, 256);
+  if (broken == nullptr) broken = CheckFileList(listings.tilesets, sets, 511);
   int internal = 0;
-  for (const ListEntry& e : episode_list.entries) internal += e.internal;
-  if (broken == nullptr && (internal != 10 || episode_list.count() < 1 ||
-                            episode_list[1].internal != 1))
+  for (const ListEntry& e : listings.episodes.entries) internal += e.internal;
+  if (broken == nullptr && (internal != 10 || listings.episodes.count() < 1 ||
+                            listings.episodes[1].internal != 1))
     broken = "the built-in episodes lost their places";
-  if (broken == nullptr && (tileset_list.count() < 1 ||
-                            tileset_list[1].file_name != "*"))
+  if (broken == nullptr && (listings.tilesets.count() < 1 ||
+                            listings.tilesets[1].file_name != "*"))
     broken = "the built-in tileset is not the first";
   for (const std::string& f : files) {
     if (broken != nullptr) break;

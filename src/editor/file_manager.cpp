@@ -19,11 +19,11 @@ constexpr size_t kMessageLength = 15;
 const FileList& ListOfMode() {
   switch (file_manager.mode) {
     case fm_mode::kLoadCave:
-      return cave_file_list;
+      return listings.cave_files;
     case fm_mode::kLoadEpisode:
-      return episode_list;
+      return listings.episodes;
     default:
-      return map_list;
+      return listings.maps;
   }
 }
 
@@ -35,12 +35,12 @@ void SetMessage(const std::string& text) {
 // list rebuilt with new files keeps that choice on the same file.
 void RebuildEpisodeLists() {
   std::string chosen;
-  if (selected_episode >= 1 && selected_episode <= episode_list.count())
-    chosen = episode_list[selected_episode].file_name;
+  if (listings.selected_episode >= 1 && listings.selected_episode <= listings.episodes.count())
+    chosen = listings.episodes[listings.selected_episode].file_name;
   BuildEpisodeLists();
-  selected_episode = 1;
-  for (int i = 1; i <= episode_list.count(); ++i)
-    if (episode_list[i].file_name == chosen) selected_episode = i;
+  listings.selected_episode = 1;
+  for (int i = 1; i <= listings.episodes.count(); ++i)
+    if (listings.episodes[i].file_name == chosen) listings.selected_episode = i;
 }
 
 void Choose(int32_t mode) {

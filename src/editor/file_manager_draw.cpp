@@ -67,10 +67,10 @@ void DrawFileManager() {
     case fm_mode::kLoadCave:
       EditorText(40, 64, "  LOAD CAVE:", rgb::kGrey);
       EditorText(232, 64, cave, rgb::kYellow);
-      if (cave_file_list.count() == 0) {
+      if (listings.cave_files.count() == 0) {
         DrawEmpty(" NO CAVE FILES ", "");
       } else {
-        DrawList(cave_file_list, false);
+        DrawList(listings.cave_files, false);
       }
       break;
     case fm_mode::kSaveEpisode:
@@ -79,18 +79,18 @@ void DrawFileManager() {
       break;
     case fm_mode::kLoadEpisode:
       EditorText(40, 64, "   load intermission", rgb::kGrey);
-      if (episode_list.count() == 0) {
+      if (listings.episodes.count() == 0) {
         DrawEmpty("  NO EPISODE", "     FILES");
       } else {
-        DrawList(episode_list, true);
+        DrawList(listings.episodes, true);
       }
       break;
     default:
       EditorText(40, 64, "     import map", rgb::kGrey);
-      if (map_list.count() == 0) {
+      if (listings.maps.count() == 0) {
         DrawEmpty("   NO IMPORT", "     FILES");
       } else {
-        DrawList(map_list, false);
+        DrawList(listings.maps, false);
       }
       break;
   }

@@ -65,13 +65,13 @@ std::string ChosenFile(const FileList& list, int selected) {
 
 void OpenBrowser(int32_t screen) {
   if (screen == menu_screen::kEpisodes) {
-    const std::string chosen = ChosenFile(episode_list, selected_episode);
+    const std::string chosen = ChosenFile(listings.episodes, listings.selected_episode);
     BuildEpisodeLists();
-    Reselect(episode_list, chosen, &selected_episode);
+    Reselect(listings.episodes, chosen, &listings.selected_episode);
   } else {
-    const std::string chosen = ChosenFile(tileset_list, selected_tileset);
+    const std::string chosen = ChosenFile(listings.tilesets, listings.selected_tileset);
     BuildTilesetList();
-    Reselect(tileset_list, chosen, &selected_tileset);
+    Reselect(listings.tilesets, chosen, &listings.selected_tileset);
   }
   menu.cursor = 1;
   menu.top = 1;
@@ -96,24 +96,24 @@ void Choose(const FileList& list, int* selected) {
 // Up and Down off the browsers step through the built-in episodes only; an
 // episode chosen from a file is left for the first built-in one.
 void EpisodeUp() {
-  if (!IsInternal(episode_list, selected_episode)) {
-    selected_episode = 1;
-  } else if (selected_episode > 1) {
-    selected_episode -= 1;
+  if (!IsInternal(listings.episodes, listings.selected_episode)) {
+    listings.selected_episode = 1;
+  } else if (listings.selected_episode > 1) {
+    listings.selected_episode -= 1;
   }
 }
 
 void EpisodeDown() {
-  if (selected_episode < episode_list.count() &&
-      IsInternal(episode_list, selected_episode + 1))
-    selected_episode += 1;
+  if (listings.selected_episode < listings.episodes.count() &&
+      IsInternal(listings.episodes, listings.selected_episode + 1))
+    listings.selected_episode += 1;
 }
 
 void PlayGame() {
   session.score = 0;
   session.cave_number = menu.start_cave;
   // A file that no longer loads leaves the episode in memory to play.
-  const std::string file = ChosenFile(episode_list, selected_episode);
+  const std::string file = ChosenFile(listings.episodes, listings.selected_episode);
   if (!file.empty()) LoadEpisode(file);
   if (PlayCaves(menu.start_cave, false)) {
     menu.screen = menu_screen::kHeroes;
@@ -150,8 +150,8 @@ void HandleMenuKey(int32_t key) {
   const bool help = screen == menu_screen::kHelp;
   switch (key) {
     case vk::kReturn:
-      if (episodes) Choose(episode_list, &selected_episode);
-      if (tilesets) Choose(tileset_list, &selected_tileset);
+      if (episodes) Choose(listings.episodes, &listings.selected_episode);
+      if (tilesets) Choose(listings.tilesets, &listings.selected_tileset);
       break;
     case vk::kEscape:
       if (main) {
@@ -180,9 +180,9 @@ void HandleMenuKey(int32_t key) {
       break;
     case vk::kDown:
       if (episodes) {
-        BrowserDown(episode_list);
+        BrowserDown(listings.episodes);
       } else if (tilesets) {
-        BrowserDown(tileset_list);
+        BrowserDown(listings.tilesets);
       } else {
         EpisodeDown();
       }

@@ -60,11 +60,11 @@ void DrawMainScreen() {
   if (eyes == 2) PutImage(79, 40, t.szem2);
 
   Text(16, 168, "F5-intermission:", rgb::kWhite);
-  ChoiceLine(168, episode_list, selected_episode);
+  ChoiceLine(168, listings.episodes, listings.selected_episode);
   Text(96, 176, "CAVE:", rgb::kWhite);
   Text(176, 176, CaveName(menu.start_cave), rgb::kYellow);
   Text(16, 184, "F6-TILES :", rgb::kWhite);
-  ChoiceLine(184, tileset_list, selected_tileset);
+  ChoiceLine(184, listings.tilesets, listings.selected_tileset);
   Text(64, 196, "SCORE:", rgb::kWhite);
   Text(160, 196, ScoreText(session.score), rgb::kLightBlue);
   Text(80, 204, "HIGH:", rgb::kWhite);
@@ -109,13 +109,13 @@ void DrawBrowser(const FileList& list) {
 
 void DrawEpisodeBrowser() {
   Frame(48, {Heading(104, 16, "BROWSE"), Heading(56, 32, "INTERMISSIONS")});
-  DrawBrowser(episode_list);
+  DrawBrowser(listings.episodes);
 }
 
 void DrawTilesetBrowser() {
   // This heading's shadow falls to the left, as it always has.
   Frame(48, {Heading(104, 16, "BROWSE"), {90, 32, "TILESETS", 88, 34}});
-  DrawBrowser(tileset_list);
+  DrawBrowser(listings.tilesets);
 }
 
 void DrawHeroesPage() {

@@ -133,12 +133,12 @@ bool LoadStartupResources() {
   // Saves cut short by an earlier run leave hidden files; old ones go.
   RemoveStaleTemporaryFiles(ProgramDirectory());
   BuildEpisodeLists();
-  selected_episode = 1;
+  listings.selected_episode = 1;
   BuildTilesetList();
-  selected_tileset = 1;
+  listings.selected_tileset = 1;
   // The first entry is the first built-in episode; should it not load, the
   // default episode stays and the game is still playable.
-  if (episode_list.count() >= 1) LoadEpisode(episode_list[1].file_name);
+  if (listings.episodes.count() >= 1) LoadEpisode(listings.episodes[1].file_name);
 
   // A fresh table: in one process started twice, nothing of the first run's
   // table may show through when there is no High.scr.

@@ -28,8 +28,8 @@ void Introduction(const ViewState& v, StatusLine& line) {
     line.Add(8, "B O N U S   L I F E", kStatusWhite);
     return;
   }
-  if (selected_episode >= 1 && selected_episode <= episode_list.count()) {
-    const ListEntry& e = episode_list[selected_episode];
+  if (listings.selected_episode >= 1 && listings.selected_episode <= listings.episodes.count()) {
+    const ListEntry& e = listings.episodes[listings.selected_episode];
     line.Add(8, (e.display_name + ",").substr(0, 9),
              e.internal != 0 ? kStatusYellow : kStatusGrey);
   }

@@ -9,12 +9,7 @@
 
 namespace qz {
 
-FileList episode_list{128, {}};
-FileList cave_file_list{512, {}};
-FileList map_list{256, {}};
-FileList tileset_list{512, {}};
-int selected_episode = 1;
-int selected_tileset = 1;
+Listings listings;
 
 namespace {
 
@@ -70,42 +65,42 @@ void BuildEpisodeLists() {
     if (upper.size() >= 4 && upper.substr(upper.size() - 4) == ".EPI")
       internal.push_back({DisplayName(name, true), "*" + name, 1});
   }
-  episode_list.entries.clear();
-  const size_t room = episode_list.capacity > internal.size()
-                          ? episode_list.capacity - internal.size()
+  listings.episodes.entries.clear();
+  const size_t room = listings.episodes.capacity > internal.size()
+                          ? listings.episodes.capacity - internal.size()
                           : 0;
-  AddFiles(episode_list, "*.EPI", room);
+  AddFiles(listings.episodes, "*.EPI", room);
   for (auto& entry : internal) {
-    if (episode_list.entries.size() < episode_list.capacity)
-      episode_list.entries.push_back(std::move(entry));
+    if (listings.episodes.entries.size() < listings.episodes.capacity)
+      listings.episodes.entries.push_back(std::move(entry));
   }
-  cave_file_list.entries.clear();
-  AddFiles(cave_file_list, "*.LEV", cave_file_list.capacity);
-  SortList(episode_list, true);
-  SortList(cave_file_list, false);
+  listings.cave_files.entries.clear();
+  AddFiles(listings.cave_files, "*.LEV", listings.cave_files.capacity);
+  SortList(listings.episodes, true);
+  SortList(listings.cave_files, false);
 }
 
 void BuildMapList() {
-  map_list.entries.clear();
-  AddFiles(map_list, "*.MAP", map_list.capacity);
-  SortList(map_list, false);
+  listings.maps.entries.clear();
+  AddFiles(listings.maps, "*.MAP", listings.maps.capacity);
+  SortList(listings.maps, false);
 }
 
 void BuildTilesetList() {
-  tileset_list.entries.clear();
+  listings.tilesets.entries.clear();
   SearchRec rec;
   if (FindFirst(ProgramDirectory() + "*.*", attr::kDirectory, rec) == 0) {
     do {
       if ((rec.attributes & attr::kDirectory) == 0) continue;
       if (rec.name == "." || rec.name == "..") continue;
       // One place is kept for the built-in set.
-      if (tileset_list.entries.size() + 1 >= tileset_list.capacity) break;
-      tileset_list.entries.push_back({DisplayName(rec.name, false), rec.name, 0});
+      if (listings.tilesets.entries.size() + 1 >= listings.tilesets.capacity) break;
+      listings.tilesets.entries.push_back({DisplayName(rec.name, false), rec.name, 0});
     } while (FindNext(rec) == 0);
     FindClose(rec);
   }
-  tileset_list.entries.push_back({"DEFAULT ", "*", 1});
-  SortList(tileset_list, true);
+  listings.tilesets.entries.push_back({"DEFAULT ", "*", 1});
+  SortList(listings.tilesets, true);
 }
 
 }  // namespace qz

@@ -22,13 +22,18 @@ struct FileList {
   const ListEntry& operator[](int index) const { return entries[index - 1]; }
 };
 
-extern FileList episode_list;    // 128
-extern FileList cave_file_list;  // 512
-extern FileList map_list;        // 256
-extern FileList tileset_list;    // 512
-// 1-based indexes into episode_list and tileset_list.
-extern int selected_episode;
-extern int selected_tileset;
+// The lists the menus and the editor's file manager show, and what the menu
+// has chosen from them.
+struct Listings {
+  FileList episodes{128, {}};
+  FileList cave_files{512, {}};
+  FileList maps{256, {}};
+  FileList tilesets{512, {}};
+  // 1-based indexes into episodes and tilesets.
+  int selected_episode = 1;
+  int selected_tileset = 1;
+};
+extern Listings listings;
 
 // Upper case, cut or padded to 8, anything but blank, "-", digits and
 // capitals shown as "@". Files lose their 4-character extension first.

@@ -429,7 +429,7 @@ TEST_F(EditorRun, LoadingAnInternalEpisodeClosesTheFileManager) {
     EXPECT_TRUE(Editing());
     EXPECT_EQ(episode.Cave(1), DiamondBox(3));
     EXPECT_EQ(grid.Tile(2, 2), tile::kDiamond);
-    EXPECT_EQ(selected_episode, 1);
+    EXPECT_EQ(listings.selected_episode, 1);
   });
   Press(kF4);
   Press(vk::kF1 + 3);

@@ -27,20 +27,20 @@ FileList MakeList(int internal, int files) {
 }
 
 struct MenuKeys : ::testing::Test {
-  FileList saved_episodes = episode_list;
-  int saved_selected = selected_episode;
+  FileList saved_episodes = listings.episodes;
+  int saved_selected = listings.selected_episode;
   void SetUp() override {
     menu.screen = menu_screen::kMain;
     menu.request = MenuRequest::kNone;
     menu.start_cave = 1;
     menu.idle_count = 0;
     menu.naming = false;
-    episode_list = MakeList(10, 3);
-    selected_episode = 1;
+    listings.episodes = MakeList(10, 3);
+    listings.selected_episode = 1;
   }
   void TearDown() override {
-    episode_list = saved_episodes;
-    selected_episode = saved_selected;
+    listings.episodes = saved_episodes;
+    listings.selected_episode = saved_selected;
   }
   void Keys(std::initializer_list<int32_t> keys) {
     for (int32_t k : keys) HandleMenuKey(k);
@@ -89,27 +89,27 @@ TEST_F(MenuKeys, LeftAndRightStepTheStartCaveByFourWithinAToM) {
 
 TEST_F(MenuKeys, UpAndDownStepThroughTheBuiltInEpisodesOnly) {
   Repeat(vk::kDown, 12);
-  EXPECT_EQ(selected_episode, 10);  // the last built-in one
+  EXPECT_EQ(listings.selected_episode, 10);  // the last built-in one
   Repeat(vk::kUp, 3);
-  EXPECT_EQ(selected_episode, 7);
+  EXPECT_EQ(listings.selected_episode, 7);
   Repeat(vk::kUp, 9);
-  EXPECT_EQ(selected_episode, 1);
+  EXPECT_EQ(listings.selected_episode, 1);
   // The help page takes them too.
   menu.screen = menu_screen::kHelp;
   Keys({vk::kDown});
-  EXPECT_EQ(selected_episode, 2);
+  EXPECT_EQ(listings.selected_episode, 2);
   // From an episode chosen from a file, Up goes back to the first.
   menu.screen = menu_screen::kMain;
-  selected_episode = 12;
+  listings.selected_episode = 12;
   Keys({vk::kUp});
-  EXPECT_EQ(selected_episode, 1);
-  selected_episode = 12;
+  EXPECT_EQ(listings.selected_episode, 1);
+  listings.selected_episode = 12;
   Keys({vk::kDown});
-  EXPECT_EQ(selected_episode, 12);
+  EXPECT_EQ(listings.selected_episode, 12);
 }
 
 TEST_F(MenuKeys, ABrowserOfFortyKeepsTheCursorInItsSeventeenRows) {
-  episode_list = MakeList(10, 30);
+  listings.episodes = MakeList(10, 30);
   menu.screen = menu_screen::kEpisodes;
   menu.cursor = menu.top = 1;
   Repeat(vk::kDown, 16);
@@ -134,11 +134,11 @@ TEST_F(MenuKeys, EnterChoosesFromTheBrowserAndEscDropsTheChoice) {
   menu.cursor = 12;
   Keys({vk::kEscape});
   EXPECT_EQ(menu.screen, menu_screen::kMain);
-  EXPECT_EQ(selected_episode, 1);
+  EXPECT_EQ(listings.selected_episode, 1);
   menu.screen = menu_screen::kEpisodes;
   Keys({vk::kReturn});
   EXPECT_EQ(menu.screen, menu_screen::kMain);
-  EXPECT_EQ(selected_episode, 12);
+  EXPECT_EQ(listings.selected_episode, 12);
 }
 
 TEST_F(MenuKeys, TheTitleKeysActOnTheTitleOnly) {
@@ -175,17 +175,17 @@ TEST_F(MenuKeys, ARebuiltListKeepsTheChosenFileWhereverItMoved) {
   SetProgramDirectory(folder.Dir());
   folder.Write("MINE.EPI", {});
   BuildEpisodeLists();
-  const int builtin = episode_list.count() - 1;
-  selected_episode = builtin + 1;
+  const int builtin = listings.episodes.count() - 1;
+  listings.selected_episode = builtin + 1;
   // A file that sorts first arrives before the browser opens again.
   folder.Write("AAA.EPI", {});
   Keys({kF5, vk::kEscape});
-  EXPECT_EQ(episode_list[selected_episode].file_name, "MINE.EPI");
-  EXPECT_EQ(selected_episode, builtin + 2);
+  EXPECT_EQ(listings.episodes[listings.selected_episode].file_name, "MINE.EPI");
+  EXPECT_EQ(listings.selected_episode, builtin + 2);
   // When the chosen file has gone, the first episode is chosen.
   std::filesystem::remove(folder.path / "MINE.EPI");
   Keys({kF5, vk::kEscape});
-  EXPECT_EQ(selected_episode, 1);
+  EXPECT_EQ(listings.selected_episode, 1);
 }
 
 struct TitleTimers : MenuKeys {

@@ -75,7 +75,7 @@ TEST_F(ProgramRun, SpaceUncoversTheFirstCaveAndF12ComesBackToTheTitle) {
   // The title as the program left it: the first built-in episode and the
   // built-in tiles chosen, cave A, scores in six digits.
   ASSERT_NE(ShownAt(176, 168), nullptr);
-  EXPECT_EQ(ShownAt(176, 168)->text, episode_list[1].display_name);
+  EXPECT_EQ(ShownAt(176, 168)->text, listings.episodes[1].display_name);
   EXPECT_EQ(ShownAt(176, 168)->rgb, rgb::kYellow);
   EXPECT_EQ(ShownAt(176, 176)->text, "A");
   EXPECT_EQ(ShownAt(176, 184)->text, "DEFAULT ");
@@ -156,8 +156,8 @@ TEST_F(ProgramRun, TheTilesetBrowserChoosesAFolder) {
   Press(vk::kReturn);
   When([] { return OnScreen(menu_screen::kMain); }, vk::kEscape);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(tileset_list.count(), 2);
-  EXPECT_EQ(selected_tileset, 2);
+  EXPECT_EQ(listings.tilesets.count(), 2);
+  EXPECT_EQ(listings.selected_tileset, 2);
   EXPECT_EQ(ShownAt(176, 184)->text, "ROCKS   ");
   EXPECT_EQ(ShownAt(176, 184)->rgb, rgb::kGreen);
 }

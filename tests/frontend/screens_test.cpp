@@ -94,8 +94,8 @@ TEST_F(Screens, TheHeroesPageFadesDownTheTableAndBlinksTheTypingCursor) {
 }
 
 TEST_F(Screens, ABrowserDrawsItsEntriesWithTheCursorMarked) {
-  const FileList saved = episode_list;
-  episode_list.entries = {{"ONE     ", "*1", 1},
+  const FileList saved = listings.episodes;
+  listings.episodes.entries = {{"ONE     ", "*1", 1},
                           {"TWO     ", "*2", 1},
                           {"THREE   ", "3.EPI", 0},
                           {"FOUR    ", "4.EPI", 0},
@@ -125,7 +125,7 @@ TEST_F(Screens, ABrowserDrawsItsEntriesWithTheCursorMarked) {
     EXPECT_EQ(row->rgb, c.rgb);
   }
   EXPECT_EQ(At(56, 32)->text, "INTERMISSIONS");
-  episode_list = saved;
+  listings.episodes = saved;
 }
 
 TEST_F(Screens, TheSparkleLandsOnItsSpotAndNowhereElse) {

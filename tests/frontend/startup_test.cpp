@@ -54,21 +54,21 @@ TEST_F(StartupTest, SavesCutShortLongAgoAreClearedAway) {
 
 TEST_F(StartupTest, TheMenuFindsTheFirstEpisodeTheDefaultsAndTheLists) {
   testing::ScopedHeadlessHost scoped;
-  selected_episode = 5;
-  selected_tileset = 3;
+  listings.selected_episode = 5;
+  listings.selected_tileset = 3;
   ASSERT_TRUE(LoadStartupResources());
   EXPECT_EQ(startup.error, "");
-  EXPECT_EQ(selected_episode, 1);
-  EXPECT_EQ(selected_tileset, 1);
-  ASSERT_GE(episode_list.count(), 1);
-  EXPECT_NE(episode_list[1].internal, 0);
+  EXPECT_EQ(listings.selected_episode, 1);
+  EXPECT_EQ(listings.selected_tileset, 1);
+  ASSERT_GE(listings.episodes.count(), 1);
+  EXPECT_NE(listings.episodes[1].internal, 0);
   // The first built-in episode has replaced the default one.
   const Episode after_start = episode;
   MakeDefaultEpisode();
   EXPECT_NE(after_start, episode);
-  LoadEpisode(episode_list[1].file_name);
+  LoadEpisode(listings.episodes[1].file_name);
   EXPECT_EQ(after_start, episode);
-  EXPECT_EQ(tileset_list[1].display_name, "DEFAULT ");
+  EXPECT_EQ(listings.tilesets[1].display_name, "DEFAULT ");
   for (int k = 1; k <= 10; ++k) {
     EXPECT_EQ(high_scores.table.Entry(k).Name(), k % 2 ? "QUARVEL" : " ZINT");
     EXPECT_EQ(high_scores.table.Entry(k).score, 0);

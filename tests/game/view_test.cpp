@@ -156,13 +156,13 @@ Texts Line(const ViewState& v) {
 }
 
 struct StatusLineTest : ::testing::Test {
-  FileList saved_list = episode_list;
-  int saved_selected = selected_episode;
+  FileList saved_list = listings.episodes;
+  int saved_selected = listings.selected_episode;
   ViewState v;
   void SetUp() override {
-    episode_list.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1},
+    listings.episodes.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1},
                             {"MY CAVE ", "my cave.epi", 0}};
-    selected_episode = 1;
+    listings.selected_episode = 1;
     v.cave_number = 1;
     v.lives = 3;
     v.diamonds_needed = 12;
@@ -172,8 +172,8 @@ struct StatusLineTest : ::testing::Test {
     v.score = 1234567;
   }
   void TearDown() override {
-    episode_list = saved_list;
-    selected_episode = saved_selected;
+    listings.episodes = saved_list;
+    listings.selected_episode = saved_selected;
   }
 };
 
@@ -231,7 +231,7 @@ TEST_F(StatusLineTest, CountersAndIntroductionInDetail) {
   v.game_state = kWaiting;
   v.lives = 1;
   v.cave_number = 16;
-  selected_episode = 2;  // from a file: grey, its blank kept before the comma
+  listings.selected_episode = 2;  // from a file: grey, its blank kept before the comma
   EXPECT_EQ(Line(v), (Texts{{8, "MY CAVE ,", G}, {152, " 1 MAN P/1", W}}));
   v.lives = 12;
   v.cave_number = 17;
@@ -241,19 +241,19 @@ TEST_F(StatusLineTest, CountersAndIntroductionInDetail) {
   v.test_mode = 1;
   EXPECT_EQ(Line(v), (Texts{{80, "TEST CAVE", W}}));
   v.test_mode = 0;
-  selected_episode = 7;  // no such entry: the name is left out
+  listings.selected_episode = 7;  // no such entry: the name is left out
   EXPECT_EQ(Line(v), (Texts{{152, "12 MEN C/1", W}}));
 }
 
 // The whole frame through the real drawing, on the headless host.
 struct CaveFrameTest : ::testing::Test {
   testing::ScopedHeadlessHost scoped;
-  FileList saved_list = episode_list;
+  FileList saved_list = listings.episodes;
 
   void SetUp() override {
     ASSERT_TRUE(StartDevices());
     ASSERT_TRUE(LoadFont());
-    episode_list.entries.clear();
+    listings.episodes.entries.clear();
     LoadTileset(kNoScheme);
     ResetAnimation();
     grid.width = 40;
@@ -272,7 +272,7 @@ struct CaveFrameTest : ::testing::Test {
     FreeTileset();
     FreeFont();
     StopDevices();
-    episode_list = saved_list;
+    listings.episodes = saved_list;
     session.scroll_x = 0;
     session.scroll_y = 0;
   }

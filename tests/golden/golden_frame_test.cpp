@@ -109,11 +109,11 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   ASSERT_TRUE(StartDevices());
   ASSERT_TRUE(LoadFont());
   LoadSounds();
-  const FileList saved_episodes = episode_list;
-  const FileList saved_tilesets = tileset_list;
-  episode_list.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1}};
-  selected_episode = 1;
-  tileset_list.entries.clear();
+  const FileList saved_episodes = listings.episodes;
+  const FileList saved_tilesets = listings.tilesets;
+  listings.episodes.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1}};
+  listings.selected_episode = 1;
+  listings.tilesets.entries.clear();
   episode.Cave(1) = GoldenCave();
   for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
                   &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
@@ -157,8 +157,8 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   ReleaseSoundCopies();
   FreeFont();
   StopDevices();
-  episode_list = saved_episodes;
-  tileset_list = saved_tilesets;
+  listings.episodes = saved_episodes;
+  listings.tilesets = saved_tilesets;
 
   std::vector<std::string> names;
   for (const auto& [time, name] : shots) names.push_back(name);

@@ -273,11 +273,11 @@ TEST_F(HostileFiles, ListingsShowOnlyRegularFilesAndFolders) {
       if (e.internal == 0) names.push_back(e.file_name);
     return names;
   };
-  EXPECT_EQ(files(episode_list), std::vector<std::string>{"PLAIN.EPI"});
-  EXPECT_EQ(files(cave_file_list),
+  EXPECT_EQ(files(listings.episodes), std::vector<std::string>{"PLAIN.EPI"});
+  EXPECT_EQ(files(listings.cave_files),
             (std::vector<std::string>{"LINKED.LEV", "real.lev"}));
-  EXPECT_EQ(files(map_list), std::vector<std::string>{"GOOD.MAP"});
-  EXPECT_EQ(files(tileset_list),
+  EXPECT_EQ(files(listings.maps), std::vector<std::string>{"GOOD.MAP"});
+  EXPECT_EQ(files(listings.tilesets),
             (std::vector<std::string>{"LINKSET", "SET"}));
 }
 

@@ -118,19 +118,19 @@ TEST(PackImageTest, LoadsByNameInAnyCaseAndNothingForUnknownNames) {
 struct TilesetTest : ::testing::Test {
   testing::TempFolder root;
   std::filesystem::path set = root.path / "MySet";
-  FileList saved_list = tileset_list;
-  int saved_selected = selected_tileset;
+  FileList saved_list = listings.tilesets;
+  int saved_selected = listings.selected_tileset;
 
   void SetUp() override {
     std::filesystem::create_directory(set);
     SetProgramDirectory(root.Dir());
-    tileset_list.entries = {{"MYSET   ", "MySet", 0}, {"DEFAULT ", "*", 1}};
-    selected_tileset = 1;
+    listings.tilesets.entries = {{"MYSET   ", "MySet", 0}, {"DEFAULT ", "*", 1}};
+    listings.selected_tileset = 1;
   }
   void TearDown() override {
     FreeTileset();
-    tileset_list = saved_list;
-    selected_tileset = saved_selected;
+    listings.tilesets = saved_list;
+    listings.selected_tileset = saved_selected;
     SetProgramDirectory("");
   }
   void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -267,7 +267,7 @@ TEST_F(TilesetTest, FolderWithOnlyTheRockFillsTheRestFromThePack) {
     FreeImage(built_in);
   }
   // The built-in set ignores the folder.
-  selected_tileset = 2;
+  listings.selected_tileset = 2;
   LoadTileset(kEditorScheme);  // over a loaded set: released first
   MemoryImage* built_in = LoadPackImage("04-rock.tga", kEditorScheme);
   EXPECT_TRUE(SamePixels(TileImage(tile::kRock), built_in));

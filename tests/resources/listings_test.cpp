@@ -73,27 +73,27 @@ TEST_F(ListingsTest, FilesFoldersAndHiddenEntries) {
 
   BuildEpisodeLists();
   // Internal episodes first (sorted), then the files.
-  ASSERT_GE(episode_list.count(), 2);
-  const int files_from = episode_list.count() - 1;
-  for (int i = 1; i < files_from; ++i) EXPECT_EQ(episode_list[i].internal, 1);
-  EXPECT_EQ(episode_list[files_from].display_name, "B       ");
-  EXPECT_EQ(episode_list[files_from + 1].display_name, "MY CAVE ");
-  EXPECT_EQ(episode_list[files_from + 1].file_name, "my cave.epi");
-  EXPECT_EQ(episode_list[files_from + 1].internal, 0);
-  ASSERT_EQ(cave_file_list.count(), 1);
-  EXPECT_EQ(cave_file_list[1].display_name, "AVERYLON");
+  ASSERT_GE(listings.episodes.count(), 2);
+  const int files_from = listings.episodes.count() - 1;
+  for (int i = 1; i < files_from; ++i) EXPECT_EQ(listings.episodes[i].internal, 1);
+  EXPECT_EQ(listings.episodes[files_from].display_name, "B       ");
+  EXPECT_EQ(listings.episodes[files_from + 1].display_name, "MY CAVE ");
+  EXPECT_EQ(listings.episodes[files_from + 1].file_name, "my cave.epi");
+  EXPECT_EQ(listings.episodes[files_from + 1].internal, 0);
+  ASSERT_EQ(listings.cave_files.count(), 1);
+  EXPECT_EQ(listings.cave_files[1].display_name, "AVERYLON");
 
   BuildMapList();
-  ASSERT_EQ(map_list.count(), 1);
-  EXPECT_EQ(map_list[1].display_name, "X@1     ");
+  ASSERT_EQ(listings.maps.count(), 1);
+  EXPECT_EQ(listings.maps[1].display_name, "X@1     ");
 
   BuildTilesetList();
-  ASSERT_EQ(tileset_list.count(), 4);
-  EXPECT_EQ(tileset_list[1].display_name, "DEFAULT ");
-  EXPECT_EQ(tileset_list[1].file_name, "*");
-  EXPECT_EQ(tileset_list[2].display_name, "ALPHA   ");
-  EXPECT_EQ(tileset_list[3].display_name, "FOLDER@E");
-  EXPECT_EQ(tileset_list[4].display_name, "ZETA    ");
+  ASSERT_EQ(listings.tilesets.count(), 4);
+  EXPECT_EQ(listings.tilesets[1].display_name, "DEFAULT ");
+  EXPECT_EQ(listings.tilesets[1].file_name, "*");
+  EXPECT_EQ(listings.tilesets[2].display_name, "ALPHA   ");
+  EXPECT_EQ(listings.tilesets[3].display_name, "FOLDER@E");
+  EXPECT_EQ(listings.tilesets[4].display_name, "ZETA    ");
 }
 
 TEST_F(ListingsTest, EmptyOrMissingFolderLeavesOnlyBuiltIns) {
@@ -101,23 +101,23 @@ TEST_F(ListingsTest, EmptyOrMissingFolderLeavesOnlyBuiltIns) {
   BuildEpisodeLists();
   BuildMapList();
   BuildTilesetList();
-  ASSERT_EQ(episode_list.count(), 10);
+  ASSERT_EQ(listings.episodes.count(), 10);
   const char* expected[] = {"QUARVEL1", "QUARVEL2", "QUARVEL3", "QUARVEL4", "QUARVEL5",
                             "QUARVEL6", "QUARVEL7", "QUARVEL8", "QURVEL10", "QURVEL11"};
-  for (int i = 1; i <= 10; ++i) EXPECT_EQ(episode_list[i].display_name, expected[i - 1]);
-  EXPECT_EQ(episode_list[1].file_name, "*QUARVEL1.EPI");
-  EXPECT_EQ(cave_file_list.count(), 0);
-  EXPECT_EQ(map_list.count(), 0);
-  ASSERT_EQ(tileset_list.count(), 1);
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(listings.episodes[i].display_name, expected[i - 1]);
+  EXPECT_EQ(listings.episodes[1].file_name, "*QUARVEL1.EPI");
+  EXPECT_EQ(listings.cave_files.count(), 0);
+  EXPECT_EQ(listings.maps.count(), 0);
+  ASSERT_EQ(listings.tilesets.count(), 1);
 }
 
 TEST_F(ListingsTest, AFullFolderNeverCrowdsOutTheBuiltInEpisodes) {
   for (int i = 0; i < 130; ++i) Touch("E" + std::to_string(1000 + i) + ".EPI");
   BuildEpisodeLists();
-  EXPECT_EQ(episode_list.count(), 128);
-  EXPECT_EQ(episode_list[1].file_name, "*QUARVEL1.EPI");
-  EXPECT_EQ(episode_list[10].internal, 1);
-  EXPECT_EQ(episode_list[11].internal, 0);
+  EXPECT_EQ(listings.episodes.count(), 128);
+  EXPECT_EQ(listings.episodes[1].file_name, "*QUARVEL1.EPI");
+  EXPECT_EQ(listings.episodes[10].internal, 1);
+  EXPECT_EQ(listings.episodes[11].internal, 0);
 }
 
 TEST(SortListTest, ExchangeSortKeepsTheLoopsOrderForEqualNames) {
