@@ -79,7 +79,7 @@ std::string ReadMoves(const fs::path& path) {
 // Caves that are not yet finished at every time of day below: their maps are
 // being reworked. One that is finished at all of them must leave this list.
 const std::set<std::string> kAwaitingNewMoves = {
-    "QUARVEL1 J", "QUARVEL1 O", "QUARVEL3 H", "QUARVEL4 D", "QUARVEL4 G",
+    "QUARVEL3 H", "QUARVEL4 D", "QUARVEL4 G",
     "QUARVEL4 J", "QUARVEL4 L", "QUARVEL4 P", "QUARVEL4 X2", "QUARVEL4 X4",
     "QUARVEL5 G", "QUARVEL5 P", "QUARVEL5 X4", "QUARVEL6 H", "QUARVEL6 J",
     "QUARVEL6 O", "QUARVEL6 X1", "QUARVEL7 C", "QUARVEL7 E",
