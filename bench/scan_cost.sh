@@ -34,5 +34,5 @@ for cave in "${caves[@]}"; do
   w=$(sed -n 's/.*"width": \([0-9]*\).*/\1/p' "$work/json")
   h=$(sed -n 's/.*"height": \([0-9]*\).*/\1/p' "$work/json")
   awk -v c="$cave" -v a="$many" -v b="$zero" -v n="$ran" -v w="$w" -v h="$h" \
-    'BEGIN { printf "%s: %.1f instructions per cell and scan (%d scans of %dx%d)\n", c, (a - b) / (n * w * h), n, w, h }'
+    'BEGIN { printf "%s: %.2f instructions per cell and scan (%d scans of %dx%d)\n", c, (a - b) / (n * w * h), n, w, h }'
 done

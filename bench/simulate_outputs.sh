@@ -18,7 +18,12 @@ for dir in assets/episodes/*/; do
     moves=$(head -1 "$f" | tr -d '\r ')
     "$tool" simulate --episode "*$ep.EPI" --cave $((i + 1)) --moves "$moves" \
       >"$out/$ep-${names[$i]}.json" 2>&1 || true
-    # The same cave on a second seed, with the moves cut short.
+    # The same cave at other times of day (the game's random numbers follow
+    # from them), the moves cut short at one of them.
+    for seed in 1 3600000 21600000 36000000 43200000 54000000 72000000 86399999; do
+      "$tool" simulate --episode "*$ep.EPI" --cave $((i + 1)) --seed $seed \
+        --moves "$moves" >"$out/$ep-${names[$i]}-$seed.json" 2>&1 || true
+    done
     "$tool" simulate --episode "*$ep.EPI" --cave $((i + 1)) --seed 4321 \
       --moves "${moves:0:60}" >"$out/$ep-${names[$i]}-4321.json" 2>&1 || true
   done

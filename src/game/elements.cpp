@@ -27,25 +27,25 @@ bool SpentDiamondAt(int x, int y) {
 
 void AmoebaRule(int x, int y, ScanCounters& counters) {
   if (counters.first_amoeba_row == 0) counters.first_amoeba_row = y;
-  struct Cell {
-    int x, y;
-  };
-  const Cell around[4] = {
-      {x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-  Cell free[4];
-  int count = 0;
+  // Which of left, right, above and below are free, one bit each in that
+  // order; the cells themselves are needed only when the amoeba grows.
+  unsigned free = 0;
   if (x > 1 && x < kMaxWidth && y > 1 && y < kMaxHeight) {
     // Away from the planes' edges every neighbour is in them: one test for
     // all four.
     const uint8_t* cell = &grid.tiles[CellIndex(x, y)];
-    const TileCode next[4] = {cell[-kMaxHeight], cell[kMaxHeight], cell[-1],
-                              cell[1]};
-    for (int k = 0; k < 4; ++k)
-      if (FreeForAmoeba(next[k])) free[count++] = around[k];
+    free = unsigned{FreeForAmoeba(cell[-kMaxHeight])} |
+           unsigned{FreeForAmoeba(cell[kMaxHeight])} << 1 |
+           unsigned{FreeForAmoeba(cell[-1])} << 2 |
+           unsigned{FreeForAmoeba(cell[1])} << 3;
   } else {
-    for (const Cell n : around)
-      if (FreeForAmoeba(grid.TileAt(n.x, n.y))) free[count++] = n;
+    free = unsigned{FreeForAmoeba(grid.TileAt(x - 1, y))} |
+           unsigned{FreeForAmoeba(grid.TileAt(x + 1, y))} << 1 |
+           unsigned{FreeForAmoeba(grid.TileAt(x, y - 1))} << 2 |
+           unsigned{FreeForAmoeba(grid.TileAt(x, y + 1))} << 3;
   }
+  constexpr uint8_t kSides[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  const int count = kSides[free];
   counters.free_neighbours += count;
   if (count == 0) return;
 
@@ -56,10 +56,18 @@ void AmoebaRule(int x, int y, ScanCounters& counters) {
   // Reseeding here is the game's own habit: every amoeba cell that grows in
   // the same millisecond picks its direction from the same sequence.
   RandomizeSeed();
-  const Cell chosen = free[RandomBelow(static_cast<uint32_t>(count))];
-  if (FreeForAmoeba(grid.TileAt(chosen.x, chosen.y))) {
+  // The draw picks among the free sides in their order.
+  auto pick = static_cast<int>(RandomBelow(static_cast<uint32_t>(count)));
+  int side = 0;
+  for (;; ++side)
+    if ((free >> side & 1u) != 0 && pick-- == 0) break;
+  constexpr int kDx[4] = {-1, 1, 0, 0};
+  constexpr int kDy[4] = {0, 0, -1, 1};
+  const int cx = x + kDx[side];
+  const int cy = y + kDy[side];
+  if (FreeForAmoeba(grid.TileAt(cx, cy))) {
     // Not marked as moved: a new cell later in the order grows this scan too.
-    SetCell(chosen.x, chosen.y, tile::kAmoeba, GrowthDelay(), false);
+    SetCell(cx, cy, tile::kAmoeba, GrowthDelay(), false);
     session.amoeba_count += 1;
   }
 }

@@ -134,26 +134,27 @@ void VisitCell(Rule rule, int x, int y, ScanCounters& c) {
   }
 }
 
+[[gnu::noinline]] void VisitCellAt(Rule rule, int i, int y, ScanCounters& c) {
+  VisitCell(rule, i / kMaxHeight + 1, y, c);
+}
+
 // One row of cells, y from 1 to h, x from 1 to w. Cells with no rule, cells
 // something moved into this scan and, away from the planes' edges, resting
 // rocks and diamonds with nowhere to go are passed over without a call.
 void ScanRow(int y, int w, ScanCounters& c) {
+  if (w < 1) return;
   const uint8_t* const tiles = grid.tiles.data();
   const uint8_t* const moved = grid.moved.data();
   const uint8_t* const state = grid.state.data();
   // Along a row the cells lie one column (kMaxHeight bytes) apart.
   const uint8_t* const first = tiles + CellIndex(1, y);
-  const uint8_t* const last = tiles + CellIndex(w, y);
   // Cells strictly between these two have all their neighbours in the
   // planes (none when the row is the planes' top or bottom one).
   const uint8_t* const inner_end =
       y > 1 && y < kMaxHeight ? tiles + CellIndex(kMaxWidth, y) : first;
-  for (const uint8_t* cell = first; cell <= last; cell += kMaxHeight) {
-    const Rule rule = kRuleOf[*cell];
-    if (rule == Rule::kNone) [[likely]]
-      continue;
+  const auto visit = [&](const uint8_t* cell, Rule rule) {
     const auto i = static_cast<int>(cell - tiles);
-    if (moved[i] != 0) continue;
+    if (moved[i] != 0) return;
     if (rule == Rule::kRockOrDiamond && state[i] == 0 && cell > first &&
         cell < inner_end) {
       // The same test RockOrDiamondRule makes first for a resting one.
@@ -161,10 +162,25 @@ void ScanRow(int y, int w, ScanCounters& c) {
       if (below != tile::kEmpty &&
           (!RollsOff(below) || (cell[-kMaxHeight] != tile::kEmpty &&
                                 cell[kMaxHeight] != tile::kEmpty)))
-        continue;
+        return;
     }
-    VisitCell(rule, i / kMaxHeight + 1, y, c);
+    VisitCellAt(rule, i, y, c);
+  };
+  // Four cells a round, each read only after the one before had its turn
+  // (a rule may have changed it), the rest one by one.
+  const auto step = [&](const uint8_t* cell) {
+    if (const Rule rule = kRuleOf[*cell]; rule != Rule::kNone) [[unlikely]]
+      visit(cell, rule);
+  };
+  const uint8_t* cell = first;
+  const uint8_t* const rounds_end = first + (w / 4) * 4 * kMaxHeight;
+  for (; cell != rounds_end; cell += 4 * kMaxHeight) {
+    step(cell);
+    step(cell + kMaxHeight);
+    step(cell + 2 * kMaxHeight);
+    step(cell + 3 * kMaxHeight);
   }
+  for (int k = 0; k < w % 4; ++k, cell += kMaxHeight) step(cell);
 }
 
 void RunScan() {
