@@ -44,7 +44,7 @@ void Counters(const ViewState& v, StatusLine& line) {
     line.Add(8, Number(v.diamonds_needed, 2), kStatusYellow);
   else
     line.Add(8, "@@", kStatusWhite);
-  line.Add(40, "@" + Number(v.diamond_value, 2), kStatusWhite);
+  line.Add(40, std::string("@").append(Number(v.diamond_value, 2)), kStatusWhite);
   line.Add(104, Number(v.diamonds_collected, 2), kStatusYellow);
   line.Add(152, Number(v.time_left, 3), kStatusWhite);
   line.Add(216, Number(v.score, 6), kStatusWhite);

@@ -366,7 +366,7 @@ TEST_F(EditorRun, AListOfTwentyFilesScrollsAfterTheThirteenthRow) {
   const std::vector<uint8_t> cave = EncodeCaveFile(DiamondBox(9));
   for (int i = 1; i <= 20; ++i) {
     const std::string n = std::to_string(i);
-    folder.Write("F" + std::string(n.size() < 2 ? "0" : "") + n + ".LEV", cave);
+    folder.Write(std::string(n.size() < 2 ? "F0" : "F") + n + ".LEV", cave);
   }
   EnterEditor();
   Press(kF4);

@@ -54,7 +54,8 @@ struct ToolRun {
 };
 
 ToolRun Tool(const std::string& args) {
-  const std::string command = "'" + ToolPath().string() + "' " + args + " 2>&1";
+  const std::string command =
+      std::string("'").append(ToolPath().string()) + "' " + args + " 2>&1";
   ToolRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return run;

@@ -42,6 +42,9 @@ struct Tga {
 
   std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> b(18, 0);
+    // Room for all of it at once; growing while inserting draws a false
+    // -Warray-bounds from GCC 12 at -O3.
+    b.reserve(b.size() + id.size() + colour_map.size() + pixels.size());
     b[0] = static_cast<uint8_t>(id.size());
     b[1] = colour_map.empty() ? 0 : 1;
     b[2] = image_type;

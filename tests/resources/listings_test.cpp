@@ -112,7 +112,7 @@ TEST_F(ListingsTest, EmptyOrMissingFolderLeavesOnlyBuiltIns) {
 }
 
 TEST_F(ListingsTest, AFullFolderNeverCrowdsOutTheBuiltInEpisodes) {
-  for (int i = 0; i < 130; ++i) Touch("E" + std::to_string(1000 + i) + ".EPI");
+  for (int i = 0; i < 130; ++i) Touch(std::string("E").append(std::to_string(1000 + i)) + ".EPI");
   BuildEpisodeLists();
   EXPECT_EQ(listings.episodes.count(), 128);
   EXPECT_EQ(listings.episodes[1].file_name, "*QUARVEL1.EPI");

@@ -106,9 +106,10 @@ int RunInfo(const std::vector<std::string>& args) {
         status = LoadEpisodeFile(path, loaded.get());
       }
       body = "\"caves\":[";
-      for (int c = 1; c <= kCaveCount; ++c)
-        body += (c > 1 ? "," : "") +
-                CaveJson(loaded->Cave(c), std::string(CaveName(c)));
+      for (int c = 1; c <= kCaveCount; ++c) {
+        if (c > 1) body += ",";
+        body += CaveJson(loaded->Cave(c), std::string(CaveName(c)));
+      }
       body += "]";
       break;
     }

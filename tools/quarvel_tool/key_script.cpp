@@ -211,7 +211,7 @@ bool ParseKeyScript(std::string_view script, std::vector<TimedEvent>* events,
     Entry e;
     if (colon == std::string_view::npos ||
         !ParseTime(word.substr(0, colon), &e.at) || colon + 1 == word.size()) {
-      *error = "'" + std::string(word) + "' is not MS:ACTION";
+      *error = std::string("'").append(word).append("' is not MS:ACTION");
       return false;
     }
     e.action = Lower(word.substr(colon + 1));
@@ -249,7 +249,8 @@ bool ParseTimes(std::string_view list, std::vector<uint32_t>* times,
     if (comma == std::string_view::npos) comma = list.size();
     uint32_t t = 0;
     if (!ParseTime(list.substr(start, comma - start), &t)) {
-      *error = "'" + std::string(list) + "' is not a list of times in ms";
+      *error = std::string("'").append(list).append(
+          "' is not a list of times in ms");
       return false;
     }
     out.push_back(t);
