@@ -1,8 +1,92 @@
-// Quarvel Zint: the game on SDL. It takes no command-line arguments.
+// Quarvel Zint: the game on SDL. Without options it starts full screen and
+// keeps its files beside the executable or in the user's data folder.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/files.hpp"
 #include "platform/sdl_host.hpp"
 #include "program.hpp"
 
-int main() {
+#ifndef QZ_VERSION
+#define QZ_VERSION "0"
+#endif
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: quarvel-zint [OPTION]...\n"
+    "An arcade digging game: dig sand, collect diamonds, dodge what lives\n"
+    "in the caves and leave through the exit in time.\n"
+    "\n"
+    "  --fullscreen     start full screen (the default)\n"
+    "  --window         start in a window (Alt+Enter switches either way)\n"
+    "  --data-dir DIR   read and write episodes, tilesets, caves and High.scr\n"
+    "                   in DIR only\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Without --data-dir the game reads episode files and tilesets from\n"
+    "$XDG_DATA_HOME/quarvel-zint (else ~/.local/share/quarvel-zint) and from\n"
+    "the folder of the executable, and writes beside the executable when it\n"
+    "may, else into the user's folder. See quarvel-zint(6).\n";
+
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "quarvel-zint: %s\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool windowed = false;
+  std::string data_dir;
+  bool have_data_dir = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("quarvel-zint %s\n", QZ_VERSION);
+      return 0;
+    }
+    if (arg == "--window") {
+      windowed = true;
+    } else if (arg == "--fullscreen") {
+      windowed = false;
+    } else if (arg == "--data-dir" || arg.rfind("--data-dir=", 0) == 0) {
+      if (arg == "--data-dir") {
+        if (i + 1 >= argc) return UsageError("--data-dir needs a folder");
+        data_dir = argv[++i];
+      } else {
+        data_dir = arg.substr(std::strlen("--data-dir="));
+      }
+      if (data_dir.empty()) return UsageError("--data-dir needs a folder");
+      have_data_dir = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return UsageError("unknown option '" + arg + "'");
+    } else {
+      return UsageError("unexpected argument '" + arg + "'");
+    }
+  }
+  if (have_data_dir) {
+    // A mistyped folder must not quietly become an empty game.
+    struct stat st;
+    if (::stat(data_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      std::fprintf(stderr, "quarvel-zint: --data-dir %s: no such folder\n",
+                   data_dir.c_str());
+      return 2;
+    }
+    if (data_dir.back() != '/') data_dir += '/';
+    qz::SetProgramDirectory(data_dir);
+  }
+
   qz::SdlHost host;
+  host.SetStartFullscreen(!windowed);
   return qz::RunProgram(host);
 }

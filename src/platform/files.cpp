@@ -14,12 +14,17 @@ std::string ProgramDirectory() {
   return g_overridden ? g_override : ProgramFolderFromHost();
 }
 
-std::string ProgramFolderFromHost() {
-  Host& host = TheHost();
+namespace {
+std::string ExecutableFolder(Host& host) {
   const std::string exe = host.ExecutablePath();
   const auto slash = exe.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
+}
+}  // namespace
+
+std::string ProgramFolderFromHost() {
+  Host& host = TheHost();
+  const std::string folder = ExecutableFolder(host);
   // An installed game lives in a folder its player may not write to; then
   // the loose files (scores, caves) go to the user's own data folder.
   if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0) {
@@ -32,6 +37,30 @@ std::string ProgramFolderFromHost() {
 void SetProgramDirectory(std::string folder) {
   g_override = std::move(folder);
   g_overridden = true;
+}
+
+std::vector<std::string> ReadingFolders() {
+  if (g_overridden) return {g_override};
+  Host& host = TheHost();
+  std::vector<std::string> folders;
+  for (std::string folder : {host.UserDataFolder(), ExecutableFolder(host)}) {
+    if (folder.empty()) continue;
+    if (folder.back() != '/') folder += '/';
+    bool known = false;
+    for (const std::string& f : folders) known = known || f == folder;
+    if (!known) folders.push_back(std::move(folder));
+  }
+  // A host that knows neither still reads from where it writes.
+  if (folders.empty()) folders.push_back(ProgramFolderFromHost());
+  return folders;
+}
+
+std::string ResolveReadableNoCase(const std::string& name) {
+  for (const std::string& folder : ReadingFolders()) {
+    const std::string found = FindFileNoCase(folder, name);
+    if (!found.empty()) return folder + found;
+  }
+  return ResolveFileNoCase(ProgramDirectory(), name);
 }
 
 }  // namespace qz

@@ -14,8 +14,19 @@ std::string ProgramDirectory();
 // What ProgramDirectory gives without an override: the executable's
 // folder, or the user's data folder when the executable's is not writable.
 std::string ProgramFolderFromHost();
-// For tests and the tool: use this folder instead (must end with "/").
+// For tests, the tool and --data-dir: use this folder instead (must end
+// with "/"), for reading as well as writing.
 void SetProgramDirectory(std::string folder);
+
+// The folders episode files and tilesets are read from, the one that wins a
+// name first: the user's data folder, then the executable's, so a packaged
+// game's shared files and the player's own appear side by side. Each ends
+// with "/"; a folder is named once. With an override, only that folder.
+std::vector<std::string> ReadingFolders();
+// The first of ReadingFolders() that holds `name` (as FindFileNoCase
+// matches it), joined with the spelling found there; when none does,
+// ResolveFileNoCase(ProgramDirectory(), name).
+std::string ResolveReadableNoCase(const std::string& name);
 
 // File names are matched without regard to case (A..Z against a..z only), as
 // players coming from other systems expect: an existing "high.scr" serves for

@@ -18,6 +18,7 @@
 #include "platform/keymap.hpp"
 #include "platform/pad_map.hpp"
 #include "platform/window.hpp"
+#include "platform/window_icon.hpp"
 
 namespace qz {
 
@@ -111,6 +112,7 @@ struct SdlHost::State {
 
   // --- what the display can show ---
   bool fullscreen = true;
+  bool start_fullscreen = true;
   bool minimized = false;
   bool hidden = false;
   bool focused = true;  // until told otherwise: a window manager may never say
@@ -623,11 +625,24 @@ bool SdlHost::OpenWindow(const std::string& title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  s.window = s.MakeFullscreenWindow(title);
+  s.window = s.start_fullscreen
+                 ? s.MakeFullscreenWindow(title)
+                 : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, kW * kWindowScale,
+                                    kH * kWindowScale, SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
     s.Fail("no display: the window could not be made");
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
+  }
+  // The same picture as the menu entry's icon, for the task bar and the
+  // window switcher.
+  const WindowIcon icon = TheWindowIcon();
+  if (SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<uint32_t*>(icon.argb), icon.side, icon.side, 32,
+          icon.side * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_SetWindowIcon(s.window, picture);
+    SDL_FreeSurface(picture);
   }
   // Never wait for the vertical blank: a present must not hold the loop.
   const bool software = !GpuLikely() && !HintGiven(SDL_HINT_RENDER_DRIVER);
@@ -675,7 +690,7 @@ bool SdlHost::OpenWindow(const std::string& title) {
     CloseWindow();
     return false;
   }
-  s.fullscreen = true;
+  s.fullscreen = s.start_fullscreen;
   s.minimized = s.hidden = false;
   s.focused = true;
   s.available = true;
@@ -825,6 +840,10 @@ void SdlHost::CloseAudio() {
   s.audio = 0;
   s.audio_callback = nullptr;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlHost::SetStartFullscreen(bool fullscreen) {
+  s_->start_fullscreen = fullscreen;
 }
 
 std::string SdlHost::ExecutablePath() {

@@ -18,6 +18,9 @@ class SdlHost : public Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
+  // Whether OpenWindow starts full screen (the default) or in a window.
+  void SetStartFullscreen(bool fullscreen);
+
   bool OpenWindow(const std::string& title) override;
   void CloseWindow() override;
   void ShowCursor(bool shown) override;

@@ -81,7 +81,7 @@ std::string LoadEpisode(const std::string& name) {
     return DecodeEpisodeFile(stream.bytes.data(), stream.bytes.size(),
                              &episode);
   }
-  return LoadEpisodeFile(ResolveFileNoCase(ProgramDirectory(), name), &episode);
+  return LoadEpisodeFile(ResolveReadableNoCase(name), &episode);
 }
 
 bool SaveEpisodeFile(const std::string& path, const Episode& episode) {

@@ -192,7 +192,7 @@ MemoryImage* LoadPackImage(std::string_view name, ColourScheme scheme) {
 
 MemoryImage* LoadFolderTile(const std::string& folder,
                             const std::string& file_name, ColourScheme scheme) {
-  std::string dir = ProgramDirectory() + folder;
+  std::string dir = ResolveReadableNoCase(folder);
   if (dir.empty() || dir.back() != '/') dir += '/';
   const std::string found = FindFileNoCase(dir, file_name);
   ByteStream stream;

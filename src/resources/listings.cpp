@@ -17,16 +17,43 @@ bool Shown(char c) {
   return c == ' ' || c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
 }
 
-// Files of the program folder matching `pattern`, at most `room` of them.
-void AddFiles(FileList& list, const std::string& pattern, size_t room) {
+bool Listed(const FileList& list, const std::string& name) {
+  // Names are matched without regard to case, as every file lookup is.
+  const std::string upper = UpperText(name);
+  for (const ListEntry& e : list.entries)
+    if (e.internal == 0 && UpperText(e.file_name) == upper) return true;
+  return false;
+}
+
+// Entries of `folder` matching `pattern` (files with kArchive, sub-folders
+// with kDirectory), at most `room` in the list. A name listed already, from
+// a folder read before, keeps that earlier entry.
+void AddFromFolder(FileList& list, const std::string& folder,
+                   const std::string& pattern, int attributes, size_t room) {
+  const bool folders = attributes == attr::kDirectory;
   SearchRec rec;
-  if (FindFirst(ProgramDirectory() + pattern, attr::kArchive, rec) != 0) return;
+  if (FindFirst(folder + pattern, attributes, rec) != 0) return;
   do {
-    if ((rec.attributes & attr::kDirectory) != 0) continue;
+    if (((rec.attributes & attr::kDirectory) != 0) != folders) continue;
+    if (rec.name == "." || rec.name == "..") continue;
     if (list.entries.size() >= room) break;
-    list.entries.push_back({DisplayName(rec.name, true), rec.name, 0});
+    if (Listed(list, rec.name)) continue;
+    list.entries.push_back({DisplayName(rec.name, !folders), rec.name, 0});
   } while (FindNext(rec) == 0);
   FindClose(rec);
+}
+
+// Files of the program folder matching `pattern`, at most `room` of them.
+void AddFiles(FileList& list, const std::string& pattern, size_t room) {
+  AddFromFolder(list, ProgramDirectory(), pattern, attr::kArchive, room);
+}
+
+// The same from every folder the game reads shared files from, the user's
+// own first, so the user's copy of a name wins.
+void AddShared(FileList& list, const std::string& pattern, int attributes,
+               size_t room) {
+  for (const std::string& folder : ReadingFolders())
+    AddFromFolder(list, folder, pattern, attributes, room);
 }
 
 }  // namespace
@@ -69,7 +96,7 @@ void BuildEpisodeLists() {
   const size_t room = listings.episodes.capacity > internal.size()
                           ? listings.episodes.capacity - internal.size()
                           : 0;
-  AddFiles(listings.episodes, "*.EPI", room);
+  AddShared(listings.episodes, "*.EPI", attr::kArchive, room);
   for (auto& entry : internal) {
     if (listings.episodes.entries.size() < listings.episodes.capacity)
       listings.episodes.entries.push_back(std::move(entry));
@@ -88,17 +115,10 @@ void BuildMapList() {
 
 void BuildTilesetList() {
   listings.tilesets.entries.clear();
-  SearchRec rec;
-  if (FindFirst(ProgramDirectory() + "*.*", attr::kDirectory, rec) == 0) {
-    do {
-      if ((rec.attributes & attr::kDirectory) == 0) continue;
-      if (rec.name == "." || rec.name == "..") continue;
-      // One place is kept for the built-in set.
-      if (listings.tilesets.entries.size() + 1 >= listings.tilesets.capacity) break;
-      listings.tilesets.entries.push_back({DisplayName(rec.name, false), rec.name, 0});
-    } while (FindNext(rec) == 0);
-    FindClose(rec);
-  }
+  // One place is kept for the built-in set.
+  const size_t room =
+      listings.tilesets.capacity > 0 ? listings.tilesets.capacity - 1 : 0;
+  AddShared(listings.tilesets, "*.*", attr::kDirectory, room);
   listings.tilesets.entries.push_back({"DEFAULT ", "*", 1});
   SortList(listings.tilesets, true);
 }

@@ -1,0 +1,120 @@
+# Installing the game as any Linux game is installed: the two programs, the
+# menu entry, the icons, the software centre's description, the manual pages
+# and the notes, where GNUInstallDirs puts them. `cpack -G DEB` packs the
+# same files into a Debian package.
+set(QZ_APP_ID io.github.quarvelzint.QuarvelZint)
+set(QZ_PACKAGE quarvel-zint)
+# Debian names the doc folder after the package, not after the project.
+set(CMAKE_INSTALL_DOCDIR share/doc/${QZ_PACKAGE} CACHE PATH
+  "Documentation folder (DATAROOTDIR/doc/quarvel-zint)")
+include(GNUInstallDirs)
+
+# The tests run quarvel-tool itself: they must never meet an old one.
+if(TARGET quarvel-tool)
+  add_dependencies(quarvel_tests quarvel-tool)
+endif()
+if(TARGET quarvel-zint)
+  target_compile_definitions(quarvel-zint PRIVATE QZ_VERSION="${PROJECT_VERSION}")
+endif()
+
+# --- icons: drawn from assets/icons/quarvel.art at every size, and the same
+# picture for the window.
+find_package(PNG REQUIRED)
+add_executable(build_icons ${CMAKE_SOURCE_DIR}/assets/icons/build_icons.cpp)
+target_link_libraries(build_icons PRIVATE PNG::PNG)
+set(QZ_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(QZ_WINDOW_ICON ${CMAKE_BINARY_DIR}/generated/window_icon.cpp)
+set(QZ_ICON_SIZES 16 32 48 64 128 256)
+set(QZ_ICON_FILES)
+foreach(size ${QZ_ICON_SIZES})
+  list(APPEND QZ_ICON_FILES ${QZ_ICON_DIR}/${size}x${size}/apps/${QZ_APP_ID}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${QZ_ICON_FILES} ${QZ_WINDOW_ICON}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND build_icons ${CMAKE_SOURCE_DIR}/assets/icons/quarvel.art
+          ${QZ_ICON_DIR} ${QZ_APP_ID} ${QZ_WINDOW_ICON}
+  DEPENDS build_icons ${CMAKE_SOURCE_DIR}/assets/icons/quarvel.art
+  COMMENT "Drawing the icons from assets/icons/quarvel.art"
+  VERBATIM)
+add_custom_target(icons ALL DEPENDS ${QZ_ICON_FILES})
+
+# The SDL host is defined by a part of the build that may come after this
+# one: hand it the window icon once every part has been read.
+function(qz_attach_window_icon)
+  if(TARGET quarvel_sdl)
+    target_sources(quarvel_sdl PRIVATE ${QZ_WINDOW_ICON})
+  endif()
+endfunction()
+cmake_language(DEFER CALL qz_attach_window_icon)
+
+# --- manual pages, compressed as Debian keeps them.
+set(QZ_MAN_PAGES quarvel-zint.6 quarvel-tool.1)
+set(QZ_MAN_FILES)
+foreach(page ${QZ_MAN_PAGES})
+  set(out ${CMAKE_BINARY_DIR}/man/${page})
+  add_custom_command(
+    OUTPUT ${out}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/${page} ${out}
+    COMMAND gzip -9nf ${out}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${page}
+    VERBATIM)
+  list(APPEND QZ_MAN_FILES ${out}.gz)
+endforeach()
+set(QZ_CHANGELOG ${CMAKE_BINARY_DIR}/man/changelog.gz)
+add_custom_command(
+  OUTPUT ${QZ_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/changelog
+          ${CMAKE_BINARY_DIR}/man/changelog
+  COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/man/changelog
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+  VERBATIM)
+add_custom_target(man_pages ALL DEPENDS ${QZ_MAN_FILES} ${QZ_CHANGELOG})
+
+# --- what goes where.
+install(TARGETS quarvel-zint quarvel-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size ${QZ_ICON_SIZES})
+  install(FILES ${QZ_ICON_DIR}/${size}x${size}/apps/${QZ_APP_ID}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/man/quarvel-zint.6.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/man/quarvel-tool.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/behaviour-notes.md
+  ${CMAKE_SOURCE_DIR}/packaging/copyright ${QZ_CHANGELOG}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# --- the Debian package: `cpack -G DEB` in the build folder.
+set(CPACK_PACKAGE_NAME ${QZ_PACKAGE})
+set(CPACK_PACKAGE_VENDOR "The Quarvel Zint team")
+set(CPACK_PACKAGE_CONTACT "The Quarvel Zint team <quarvelzint@users.noreply.github.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade digging game: dig, collect diamonds, escape")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quarvelzint.github.io/")
+# The libraries the programs link (SDL2, libpng, the C++ runtime), as
+# dpkg-shlibdeps reads them from the binaries.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+ Steer the hero through caves seen from the side: dig sand, collect
+ diamonds, push rocks, dodge squares and butterflies, tame amoeba, slime,
+ magic and expanding walls, and leave through the exit before the time
+ runs out. Ten built-in episodes of twenty caves, a high-score table and a
+ cave editor with files, text map import and test play.
+ .
+ quarvel-tool, the cave maker's companion, imports text maps, checks
+ episodes, plays caves headless and takes screenshots.")
+include(CPack)
