@@ -48,7 +48,8 @@ function(qz_attach_window_icon)
 endfunction()
 cmake_language(DEFER CALL qz_attach_window_icon)
 
-# --- manual pages, compressed as Debian keeps them.
+# --- manual pages and the package's change log, compressed as Debian keeps
+# them.
 set(QZ_MAN_PAGES quarvel-zint.6 quarvel-tool.1)
 set(QZ_MAN_FILES)
 foreach(page ${QZ_MAN_PAGES})
@@ -61,20 +62,24 @@ foreach(page ${QZ_MAN_PAGES})
     VERBATIM)
   list(APPEND QZ_MAN_FILES ${out}.gz)
 endforeach()
-set(QZ_CHANGELOG ${CMAKE_BINARY_DIR}/man/changelog.gz)
+set(QZ_CHANGELOG ${CMAKE_BINARY_DIR}/man/changelog.Debian.gz)
 add_custom_command(
   OUTPUT ${QZ_CHANGELOG}
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/changelog
-          ${CMAKE_BINARY_DIR}/man/changelog
-  COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/man/changelog
+          ${CMAKE_BINARY_DIR}/man/changelog.Debian
+  COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/man/changelog.Debian
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
   VERBATIM)
 add_custom_target(man_pages ALL DEPENDS ${QZ_MAN_FILES} ${QZ_CHANGELOG})
 
 # --- what goes where.
 install(TARGETS quarvel-zint quarvel-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(CODE "
+  set(QZ_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(QZ_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(QZ_DESKTOP_IN \"${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.desktop.in\")
+  set(QZ_DESKTOP_OUT \"${CMAKE_BINARY_DIR}/desktop/${QZ_APP_ID}.desktop\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/packaging/install-desktop-entry.cmake)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${QZ_ICON_SIZES})
@@ -107,14 +112,21 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quarvelzint.github.io/")
 # The libraries the programs link (SDL2, libpng, the C++ runtime), as
 # dpkg-shlibdeps reads them from the binaries.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The summary above is the synopsis; CPack indents these lines and turns
+# the empty one into Debian's paragraph mark.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Steer the hero through caves seen from the side: dig sand, collect
- diamonds, push rocks, dodge squares and butterflies, tame amoeba, slime,
- magic and expanding walls, and leave through the exit before the time
- runs out. Ten built-in episodes of twenty caves, a high-score table and a
- cave editor with files, text map import and test play.
- .
- quarvel-tool, the cave maker's companion, imports text maps, checks
- episodes, plays caves headless and takes screenshots.")
+"Steer the hero through caves seen from the side: dig sand, collect
+diamonds, push rocks, dodge squares and butterflies, tame amoeba, slime,
+magic and expanding walls, and leave through the exit before the time
+runs out. Ten built-in episodes of twenty caves, a high-score table and a
+cave editor with files, text map import and test play.
+
+quarvel-tool, the cave maker's companion, imports text maps, checks
+episodes, plays caves headless and takes screenshots.")
 include(CPack)
+
+# The options a player types, checked on the real executable.
+if(TARGET quarvel-zint)
+  add_test(NAME CommandLine COMMAND bash ${CMAKE_SOURCE_DIR}/tests/smoke/command_line.sh
+    $<TARGET_FILE:quarvel-zint>)
+endif()

@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
   xvfb xauth xdotool
+  clang
+  desktop-file-utils appstream groff-base lintian dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -39,6 +39,11 @@ void SetProgramDirectory(std::string folder) {
   g_overridden = true;
 }
 
+void UseHostProgramDirectory() {
+  g_override.clear();
+  g_overridden = false;
+}
+
 std::vector<std::string> ReadingFolders() {
   if (g_overridden) return {g_override};
   Host& host = TheHost();

@@ -17,6 +17,8 @@ std::string ProgramFolderFromHost();
 // For tests, the tool and --data-dir: use this folder instead (must end
 // with "/"), for reading as well as writing.
 void SetProgramDirectory(std::string folder);
+// Back to the folders the host gives (for tests).
+void UseHostProgramDirectory();
 
 // The folders episode files and tilesets are read from, the one that wins a
 // name first: the user's data folder, then the executable's, so a packaged

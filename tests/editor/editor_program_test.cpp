@@ -86,7 +86,7 @@ TEST_F(EditorRun, InkSizesPaintSquaresThatStopAtTheCaveEdge) {
     presses = c.size - 1;
     MouseToCell(c.x, c.y);
     Click(true, false);
-    Then([this, c] {
+    Then([c] {
       SCOPED_TRACE(c.size);
       EXPECT_EQ(editor.ink_size, c.size);
       EXPECT_EQ(editor.view_row, 3);  // two rows down at most

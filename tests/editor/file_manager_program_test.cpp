@@ -270,7 +270,7 @@ TEST_F(EditorRun, AFileOfAnotherKindIsTheWrongFormatAndChangesNothing) {
         20);
   }
   Press(kF4);  // choosing a mode clears the message
-  Then([this] { EXPECT_EQ(file_manager.message, ""); });
+  Then([] { EXPECT_EQ(file_manager.message, ""); });
   Press(vk::kEscape);
   Press(vk::kEscape);
   LeaveEditorAndGame();

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# What a packager and a player on Debian meet: the manual pages, the menu
+# entry and the metainfo pass their validators, a Release build installs
+# exactly the listed files, the Debian package passes lintian, installs with
+# apt, starts from its menu entry's command, and removes cleanly; and a
+# player who is not root plays a root-owned install and saves into their own
+# folder. Every tool used here must be present: a missing one fails.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+app_id=io.github.quarvelzint.QuarvelZint
+
+fail() {
+  echo "packaging: FAILED: $*" >&2
+  exit 1
+}
+for tool in desktop-file-validate appstreamcli groff lintian dpkg-shlibdeps cpack \
+            apt-get Xvfb xdotool setpriv cc file; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
+done
+
+work=$(mktemp -d)
+chmod 755 "$work"
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "packaging: manual pages (groff -man -ww -z)"
+for page in packaging/quarvel-zint.6 packaging/quarvel-tool.1; do
+  out=$(groff -man -ww -z "$page" 2>&1) || fail "$page: groff failed: $out"
+  [ -z "$out" ] || fail "$page: $out"
+done
+
+echo "packaging: Release build and the Debian package"
+QZ_DEB_CMAKE_ARGS=-DQZ_WERROR=ON bash packaging/build-deb.sh build-deb >"$work/deb.log" 2>&1 ||
+  { cat "$work/deb.log"; fail "the package did not build"; }
+deb=$(ls build-deb/quarvel-zint_*.deb)
+
+echo "packaging: staged install"
+stage=$work/stage
+DESTDIR=$stage cmake --install build-deb >/dev/null
+[ "$(ls "$stage")" = usr ] || fail "the staged install wrote outside its prefix: $(ls "$stage")"
+(cd "$stage/usr" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/files"
+LC_ALL=C sort packaging/installed-files.txt | diff -u - "$work/files" ||
+  fail "the installed files differ from packaging/installed-files.txt"
+for size in 16 32 48 64 128 256; do
+  file "$stage/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png" |
+    grep -q "PNG image data, $size x $size" || fail "the ${size}x$size icon is not a $size pixel PNG"
+done
+
+echo "packaging: desktop-file-validate"
+desktop=$stage/usr/share/applications/$app_id.desktop
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "$out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+grep -qx 'Exec=/usr/games/quarvel-zint' "$desktop" || fail "the menu entry does not start /usr/games/quarvel-zint"
+
+echo "packaging: appstreamcli validate --no-net"
+appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml" ||
+  fail "the metainfo does not validate"
+
+echo "packaging: lintian"
+lintian --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' || true
+lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports an error"
+dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the package does not depend on SDL2"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+display=":$(head -1 "$work/display")"
+
+echo "packaging: a player who is not root, on a root-owned install"
+prefix=$work/prefix
+cmake --install build-deb --prefix "$prefix" >/dev/null
+home=$work/home
+mkdir -p "$home"
+chown 65534:65534 "$home"
+# Runs in a subshell of its own (a pipeline or &), so exec leaves the game
+# itself as the process that signals reach.
+as_player() {
+  exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+    env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" SDL_AUDIODRIVER=dummy \
+    QZ_SMOKE_REPORT=1 "$@"
+}
+as_player "$prefix/games/quarvel-zint" --version | grep -q '^quarvel-zint ' ||
+  fail "the player cannot run the installed game"
+as_player "$prefix/games/quarvel-zint" 2>"$work/err" &
+game_pid=$!
+for _ in $(seq 200); do
+  grep -q "first frame presented" "$work/err" && break
+  kill -0 "$game_pid" 2>/dev/null || { cat "$work/err"; fail "the game ended before its first frame"; }
+  sleep 0.1
+done
+grep -q "first frame presented" "$work/err" || fail "no frame within 20 s"
+window=$(DISPLAY=$display xdotool search --name '^Quarvel Zint$' | head -1)
+[ -n "$window" ] || fail "no window titled Quarvel Zint"
+# The editor's file manager saves the episode in memory as T.EPI: F12, F4,
+# F3, a name, Enter.
+for key in F12 F4 F3 t Return; do
+  sleep 1
+  DISPLAY=$display xdotool key --window "$window" "$key"
+done
+saved=$home/.local/share/quarvel-zint/T.EPI
+for _ in $(seq 50); do [ -s "$saved" ] && break; sleep 0.1; done
+[ -s "$saved" ] || { ls -laR "$home"; fail "the save did not reach the user's folder"; }
+[ "$(stat -c %u "$saved")" = 65534 ] || fail "the save is not the player's"
+[ ! -e "$prefix/games/T.EPI" ] || fail "the save went beside the root-owned executable"
+kill -TERM "$game_pid"
+rc=0
+wait "$game_pid" || rc=$?
+[ "$rc" = 0 ] || { cat "$work/err"; fail "the game ended with $rc, not 0, on SIGTERM"; }
+game_pid=""
+
+echo "packaging: apt-get install ./$(basename "$deb")"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "the package did not install"; }
+installed=/usr/share/applications/$app_id.desktop
+command=$(sed -n 's/^Exec=//p' "$installed" | head -1)
+[ -x "$command" ] || fail "the menu entry's command $command is not installed"
+echo "packaging: the menu entry's command under Xvfb"
+bash tests/smoke/xvfb_smoke.sh "$command" || fail "the installed game did not start"
+
+echo "packaging: removal"
+DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq quarvel-zint >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "the package did not remove"; }
+! dpkg-query -W -f='${Status}' quarvel-zint 2>/dev/null | grep -q "ok installed" ||
+  fail "the package is still installed"
+while read -r f; do
+  [ ! -e "/usr/$f" ] || fail "/usr/$f is left behind"
+done <packaging/installed-files.txt
+[ ! -e /usr/share/doc/quarvel-zint ] || fail "/usr/share/doc/quarvel-zint is left behind"
+echo "packaging: passed"
