@@ -9,10 +9,6 @@ set(CMAKE_INSTALL_DOCDIR share/doc/${QZ_PACKAGE} CACHE PATH
   "Documentation folder (DATAROOTDIR/doc/quarvel-zint)")
 include(GNUInstallDirs)
 
-# The tests run quarvel-tool itself: they must never meet an old one.
-if(TARGET quarvel-tool)
-  add_dependencies(quarvel_tests quarvel-tool)
-endif()
 if(TARGET quarvel-zint)
   target_compile_definitions(quarvel-zint PRIVATE QZ_VERSION="${PROJECT_VERSION}")
 endif()
@@ -37,16 +33,13 @@ add_custom_command(
   DEPENDS build_icons ${CMAKE_SOURCE_DIR}/assets/icons/quarvel.art
   COMMENT "Drawing the icons from assets/icons/quarvel.art"
   VERBATIM)
-add_custom_target(icons ALL DEPENDS ${QZ_ICON_FILES})
-
-# The SDL host is defined by a part of the build that may come after this
-# one: hand it the window icon once every part has been read.
-function(qz_attach_window_icon)
-  if(TARGET quarvel_sdl)
-    target_sources(quarvel_sdl PRIVATE ${QZ_WINDOW_ICON})
-  endif()
-endfunction()
-cmake_language(DEFER CALL qz_attach_window_icon)
+add_custom_target(icons ALL DEPENDS ${QZ_ICON_FILES} ${QZ_WINDOW_ICON})
+# The SDL host's folder did not draw the icon: it waits for this folder's
+# target before compiling the pixels.
+if(TARGET quarvel_sdl)
+  target_sources(quarvel_sdl PRIVATE ${QZ_WINDOW_ICON})
+  add_dependencies(quarvel_sdl icons)
+endif()
 
 # --- manual pages and the package's change log, compressed as Debian keeps
 # them.

@@ -17,27 +17,32 @@ bool Shown(char c) {
   return c == ' ' || c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
 }
 
-bool Listed(const FileList& list, const std::string& name) {
-  // Names are matched without regard to case, as every file lookup is.
+// Whether one of the first `earlier` entries, those of folders read before,
+// has this name. Names are matched without regard to case, as every file
+// lookup is; two spellings within one folder are two files and both listed.
+bool Listed(const FileList& list, size_t earlier, const std::string& name) {
   const std::string upper = UpperText(name);
-  for (const ListEntry& e : list.entries)
+  for (size_t i = 0; i < earlier && i < list.entries.size(); ++i) {
+    const ListEntry& e = list.entries[i];
     if (e.internal == 0 && UpperText(e.file_name) == upper) return true;
+  }
   return false;
 }
 
 // Entries of `folder` matching `pattern` (files with kArchive, sub-folders
-// with kDirectory), at most `room` in the list. A name listed already, from
-// a folder read before, keeps that earlier entry.
+// with kDirectory), at most `room` in the list. A name listed already from
+// a folder read before keeps that earlier entry.
 void AddFromFolder(FileList& list, const std::string& folder,
                    const std::string& pattern, int attributes, size_t room) {
   const bool folders = attributes == attr::kDirectory;
+  const size_t earlier = list.entries.size();
   SearchRec rec;
   if (FindFirst(folder + pattern, attributes, rec) != 0) return;
   do {
     if (((rec.attributes & attr::kDirectory) != 0) != folders) continue;
     if (rec.name == "." || rec.name == "..") continue;
     if (list.entries.size() >= room) break;
-    if (Listed(list, rec.name)) continue;
+    if (Listed(list, earlier, rec.name)) continue;
     list.entries.push_back({DisplayName(rec.name, !folders), rec.name, 0});
   } while (FindNext(rec) == 0);
   FindClose(rec);
