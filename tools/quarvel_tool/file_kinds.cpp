@@ -91,7 +91,7 @@ std::string BuiltInEpisodeName(const std::string& name) {
   for (const std::string& candidate : {entry, entry + ".EPI"}) {
     if (KindFromName(candidate) == FileKind::kEpisode &&
         PackEntrySize(candidate) > 0)
-      return "*" + PackLookupName(candidate);
+      return std::string("*").append(PackLookupName(candidate));
   }
   return name;
 }
