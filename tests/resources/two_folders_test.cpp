@@ -81,13 +81,13 @@ TEST_F(TwoFolders, BothFeedTheListsAndTheUsersCopyWins) {
 
   EXPECT_EQ(ReadingFolders(), (std::vector<std::string>{user, exe}));
   BuildEpisodeLists();
-  EXPECT_EQ(episode_list.count(), 10 + 3);
-  EXPECT_EQ(episode_list[1].file_name, "*QUARVEL1.EPI");
-  EXPECT_EQ(Files(episode_list),
+  EXPECT_EQ(listings.episodes.count(), 10 + 3);
+  EXPECT_EQ(listings.episodes[1].file_name, "*QUARVEL1.EPI");
+  EXPECT_EQ(Files(listings.episodes),
             (std::vector<std::string>{"MINE.EPI", "OLD.EPI", "shared.epi"}));
   BuildTilesetList();
-  EXPECT_EQ(tileset_list[1].display_name, "DEFAULT ");
-  EXPECT_EQ(Files(tileset_list), (std::vector<std::string>{"common", "STONE"}));
+  EXPECT_EQ(listings.tilesets[1].display_name, "DEFAULT ");
+  EXPECT_EQ(Files(listings.tilesets), (std::vector<std::string>{"common", "STONE"}));
 
   // Whatever spelling the list shows, the file played is the user's.
   const struct {
@@ -110,7 +110,7 @@ TEST_F(TwoFolders, OneFolderWhenTheyAreTheSameOrOverridden) {
   host.user_folder = exe;
   EXPECT_EQ(ReadingFolders(), std::vector<std::string>{exe});
   BuildEpisodeLists();
-  EXPECT_EQ(Files(episode_list), std::vector<std::string>{"ONLY.EPI"});
+  EXPECT_EQ(Files(listings.episodes), std::vector<std::string>{"ONLY.EPI"});
 
   // --data-dir: that folder alone, for reading and for writing.
   host.user_folder = user;
@@ -119,7 +119,7 @@ TEST_F(TwoFolders, OneFolderWhenTheyAreTheSameOrOverridden) {
   EXPECT_EQ(ReadingFolders(), std::vector<std::string>{user});
   EXPECT_EQ(ProgramDirectory(), user);
   BuildEpisodeLists();
-  EXPECT_EQ(Files(episode_list), std::vector<std::string>{"MINE.EPI"});
+  EXPECT_EQ(Files(listings.episodes), std::vector<std::string>{"MINE.EPI"});
   UseHostProgramDirectory();
 }
 
@@ -127,9 +127,9 @@ TEST_F(TwoFolders, AMissingUserFolderLeavesTheSharedFiles) {
   WriteEpisode(exe + "SHARED.EPI", 100);
   fs::remove_all(user);
   BuildEpisodeLists();
-  EXPECT_EQ(Files(episode_list), std::vector<std::string>{"SHARED.EPI"});
+  EXPECT_EQ(Files(listings.episodes), std::vector<std::string>{"SHARED.EPI"});
   BuildTilesetList();
-  EXPECT_EQ(tileset_list.count(), 1);
+  EXPECT_EQ(listings.tilesets.count(), 1);
 }
 
 }  // namespace
