@@ -34,13 +34,16 @@ while IFS= read -r file; do
   done < <(grep -nE '^#include "' "$file" || true)
 done < <(find src -name '*.cpp' -o -name '*.hpp' | sort)
 
-# Nothing above the host knows SDL: not its headers, not its types.
+# Nothing above the host knows SDL: not its headers, not its types. (The
+# bare SDL program in bench/ is the yardstick the game is measured against,
+# not part of the game.)
 while IFS= read -r hit; do
   echo "$hit: SDL outside the SDL host"
   status=1
 done < <(grep -rnE '\bSDL_|<SDL' src tools bench fuzz tests --include='*.cpp' \
            --include='*.hpp' --include='*.h' --include='*.c' \
-           | grep -v '^src/platform/sdl_host\.' | cut -d: -f1,2 || true)
+           | grep -v -e '^src/platform/sdl_host\.' -e '^bench/min_sdl\.c:' \
+           | cut -d: -f1,2 || true)
 
 if ((status == 0)); then echo "the house is in order"; fi
 exit $status
