@@ -6,6 +6,7 @@
 #include "frontend/menu.hpp"
 #include "frontend/startup.hpp"
 #include "game/random.hpp"
+#include "game/recorder.hpp"
 #include "game/session.hpp"
 #include "platform/display.hpp"
 #include "platform/font.hpp"
@@ -14,6 +15,7 @@
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
+#include "resources/recording_files.hpp"
 
 namespace qz {
 namespace {
@@ -52,7 +54,13 @@ PadContext WhereThePadIs() {
   }
 }
 
+// Every cave played is kept; a recording that cannot be written is simply
+// not kept.
+void KeepCave(const Recording& recording) { KeepRecording(recording); }
+const RecordingSink kFolderSink{&BeginLastGame, &KeepCave};
+
 void CloseRequested() {
+  TapAbandon();
   ShutDownProgram();
   std::fflush(nullptr);
   std::exit(0);
@@ -100,7 +108,9 @@ int RunProgram(Host& host) {
     return 1;
   }
   StartTickClock(kTickRate);
+  SetRecordingSink(&kFolderSink);
   RunMainMenu();
+  SetRecordingSink(nullptr);
   ShutDownProgram();
   SetCloseHandler(nullptr);
   return 0;

@@ -6,6 +6,7 @@
 #include "frontend/high_scores.hpp"
 #include "frontend/screens.hpp"
 #include "game/random.hpp"
+#include "game/recorder.hpp"
 #include "game/session.hpp"
 #include "base/tiles.hpp"
 #include "platform/sound.hpp"
@@ -14,6 +15,7 @@
 #include "resources/cave_files.hpp"
 #include "resources/images.hpp"
 #include "resources/listings.hpp"
+#include "resources/recording_files.hpp"
 
 namespace qz {
 
@@ -27,6 +29,7 @@ constexpr int kLastStartCave = 16;
 constexpr int kNoMark = 0;  // a mark range from 0 to -1 marks nothing
 constexpr int32_t kF5 = 0x74;
 constexpr int32_t kF6 = 0x75;
+constexpr int32_t kF9 = 0x78;
 
 void LoadMenuImages() {
   menu.backdrop =
@@ -122,6 +125,18 @@ void PlayGame() {
   }
 }
 
+// F9: the start cave of the selected episode, as the player's own best run
+// of it or else as its built-in solution.
+void WatchStartCave() {
+  const std::string file = ChosenFile(episode_list, selected_episode);
+  if (!file.empty()) LoadEpisode(file);
+  const CaveRecord& cave = episode.Cave(menu.start_cave);
+  Recording recording;
+  if (LoadBestRun(cave, &recording) ||
+      FindBuiltInRecording(CaveKey(cave), &recording))
+    PlayRecording(recording, true);
+}
+
 void MenuPass() {
   PumpMessages();
   DrawMenuScreen();
@@ -201,6 +216,9 @@ void HandleMenuKey(int32_t key) {
       break;
     case vk::kF12:
       if (main) menu.request = MenuRequest::kEditor;
+      break;
+    case kF9:
+      if (main) menu.request = MenuRequest::kReplay;
       break;
     default:
       break;
@@ -293,6 +311,9 @@ void RunMainMenu() {
         break;
       case MenuRequest::kEditor:
         RunCaveEditor();
+        break;
+      case MenuRequest::kReplay:
+        WatchStartCave();
         break;
       case MenuRequest::kNone:
         break;

@@ -23,7 +23,8 @@ enum class MenuRequest : int8_t {
   kNone = -1,
   kLeave = 0,
   kPlay = 1,
-  kEditor = 2
+  kEditor = 2,
+  kReplay = 3
 };
 
 // The timer slots the menu claims while it runs.

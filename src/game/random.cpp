@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/host.hpp"
+#include "game/recorder.hpp"
 #include "platform/tick_thread.hpp"
 
 namespace qz {
@@ -18,7 +18,8 @@ const bool g_registered = AddTickThreadLocal(
 
 }  // namespace
 
-void RandomizeSeed() { g_state = {TheHost().UtcMillisOfDay(), true}; }
+// The clock reading passes the recorder, which keeps it or plays one back.
+void RandomizeSeed() { g_state = {TapClockReading(), true}; }
 
 void RandomizeSeedOnce() {
   if (!g_state.seeded) RandomizeSeed();

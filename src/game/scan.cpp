@@ -4,6 +4,7 @@
 #include <array>
 
 #include "game/random.hpp"
+#include "game/recorder.hpp"
 #include "game/session.hpp"
 #include "platform/sound.hpp"
 #include "platform/window.hpp"
@@ -40,7 +41,7 @@ void Uncover() {
     const int y = static_cast<int>(RandomBelow(h)) + 1;
     grid.cover[CellIndex(x, y)] = 0;
   }
-  if (!SoundCopyBusy(snd::kLevelInit2, 1)) {
+  if (!TapUncoverSoundBusy()) {
     grid.cover.fill(0);
     session.game_state = kWaiting;
   }

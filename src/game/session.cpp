@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/random.hpp"
+#include "game/recorder.hpp"
 #include "game/scan.hpp"
 #include "game/view.hpp"
 #include "platform/display.hpp"
@@ -23,6 +24,11 @@ std::mutex& CaveLock() {
 
 namespace {
 
+// The cave ended by a lost life (kept for its recording).
+bool g_life_lost = false;
+// A single cave played from outside the episode (a recording's).
+const CaveRecord* g_single_cave = nullptr;
+
 constexpr int kNoMark = 0;  // a mark range from 0 to -1 marks nothing
 
 void PlayOnce(int sound) { PlaySoundCopy(sound, 1, kNoMark, kNoMark - 1, false); }
@@ -30,6 +36,7 @@ void PlayOnce(int sound) { PlaySoundCopy(sound, 1, kNoMark, kNoMark - 1, false);
 bool InIntermission() { return IsIntermission(session.cave_number); }
 
 void LoseLife() {
+  g_life_lost = true;
   if (session.test_mode) {
     session.outcome = CaveOutcome::kEndNotCounted;
   } else if (InIntermission()) {
@@ -49,6 +56,7 @@ void SetUpCave() {
   const CaveRecord& record = PlayedRecord();
   const bool intermission = InIntermission();
 
+  TapCaveBegins(record);
   RandomizeSeed();
   grid.tiles = record.map;
   // Records from files are not range-checked; the planes bound what plays.
@@ -72,6 +80,7 @@ void SetUpCave() {
   LoadTileset(record.color_scheme);
   session.pending_scans = 0;
   session.outcome = CaveOutcome::kNone;
+  g_life_lost = false;
 
   const int w = grid.width;
   const int h = grid.height;
@@ -187,16 +196,18 @@ CaveOutcome GamePass() {
   // While the display was away the cave stood still: the scans the tick
   // counted meanwhile would otherwise all run at once on its return.
   if (DisplayHolds() != holds) session.pending_scans = 0;
-  if (KeyAvailable()) HandleKey(ReadKey());
+  int32_t key = 0;
+  if (TapNextKey(&key)) HandleKey(key);
   FlushKeys();
   if (session.direction != 0) {
     session.hero_mode = 5;
   } else if (session.hero_mode == 5) {
     session.hero_mode = 0;
   }
-  const int32_t scans = session.pending_scans.exchange(0);
+  const int32_t scans = TapTakeScans();
   for (int i = 0; i < scans; ++i) {
     std::lock_guard<std::mutex> lock(CaveLock());
+    TapBeforeScan();
     CaveScan();
   }
   if (session.game_state == kExitDone && session.end_wait == 0 &&
@@ -208,6 +219,7 @@ CaveOutcome GamePass() {
 }
 
 void EndCave() {
+  TapCaveEnds(session.game_state == kExitDone, g_life_lost);
   for (int s = 1; s <= kSoundCount; ++s) {
     for (int c = 1; c <= sounds.copies[s]; ++c) {
       StopSoundCopy(s, c);
@@ -221,6 +233,7 @@ void EndCave() {
 }
 
 const CaveRecord& PlayedRecord() {
+  if (g_single_cave != nullptr) return *g_single_cave;
   return episode.Cave(std::clamp<int>(session.cave_number, 1, kCaveCount));
 }
 
@@ -278,6 +291,7 @@ void SecondTick() {
 
 void BonusTick() {
   if (DisplayHeld()) return;
+  TapTimerStep();
   std::lock_guard<std::mutex> lock(CaveLock());
   if (session.game_state != kExitBonus) return;
   session.time_left -= 1;
@@ -297,6 +311,24 @@ void BonusTick() {
   }
 }
 
+void PlayOneCave(const CaveRecord& cave, const CaveStart& start) {
+  g_single_cave = &cave;
+  session.cave_number = start.cave_number;
+  session.lives = start.lives;
+  session.score = start.score;
+  session.next_bonus_score = start.next_bonus_score;
+  session.scroll_x = start.scroll_x;
+  session.scroll_y = start.scroll_y;
+  session.test_mode = start.test_mode ? 1 : 0;
+  session.in_cave = 1;
+  SetUpCave();
+  while (GamePass() == CaveOutcome::kNone) {
+  }
+  EndCave();
+  g_single_cave = nullptr;
+  EndGame();
+}
+
 void StartGame(int first_cave, bool test_mode) {
   session.next_bonus_score = 500;
   session.scroll_x = 0;
@@ -306,6 +338,7 @@ void StartGame(int first_cave, bool test_mode) {
   session.score = 0;
   session.cave_number = first_cave;
   session.in_cave = 1;
+  TapGameBegins();
   SetUpCave();
 }
 

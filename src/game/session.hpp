@@ -140,6 +140,18 @@ CaveOutcome GamePass();
 void EndCave();
 // After the last cave: nothing steers any more, no key is left over.
 void EndGame();
+// Where a single cave starts from: what a recording of it keeps.
+struct CaveStart {
+  int32_t cave_number = 1;
+  int32_t lives = 3;
+  int32_t score = 0;
+  int32_t next_bonus_score = 500;
+  int32_t scroll_x = 0;
+  int32_t scroll_y = 0;
+  bool test_mode = false;
+};
+// Plays `cave` alone from `start` and returns when it ends, whichever way.
+void PlayOneCave(const CaveRecord& cave, const CaveStart& start);
 
 // The record of the cave being played.
 const CaveRecord& PlayedRecord();

@@ -1,6 +1,7 @@
 #include "game/view.hpp"
 
 #include "game/random.hpp"
+#include "game/recorder.hpp"
 #include "game/session.hpp"
 #include "game/status_line.hpp"
 #include "platform/display.hpp"
@@ -113,6 +114,7 @@ void TakeViewState(ViewState* v) {
   v->game_state = session.game_state;
   v->test_mode = session.test_mode;
   v->flash = session.flash;
+  v->replay_mark = ReplayMarkVisible();
   v->cave_number = session.cave_number;
   v->lives = session.lives;
   v->score = session.score;
@@ -230,6 +232,11 @@ void DrawViewFrame(const ViewState& v) {
              ColourFromRGB(0xFFFFFF));
   // Also hides the part of the top row that scrolls under the status line.
   DrawStatusBar(v);
+  // Low in the middle of the view, where the eye rests between the moves.
+  if (v.replay_mark) {
+    FillRect(104, 210, 215, 229, black);
+    DrawBigText(112, 212, "REPLAY", 0xFFFF00);
+  }
 }
 
 void DrawCaveView() {

@@ -216,6 +216,16 @@ bool WriteFileAtomic(const std::string& link, const uint8_t* data,
   return true;
 }
 
+bool MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) == 0) return true;
+  struct stat st;
+  return errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RemoveFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 void FailAtomicWritesAt(AtomicWriteStep step) { g_fail_at.store(step); }
 
 int RemoveStaleTemporaryFiles(const std::string& folder) {

@@ -74,6 +74,12 @@ inline bool WriteFileAtomic(const std::string& path,
 inline constexpr long kStaleTemporarySeconds = 60 * 60;
 int RemoveStaleTemporaryFiles(const std::string& folder);
 
+// Makes the folder `path` (its parent must exist); true when it is there
+// afterwards, new or not.
+bool MakeFolder(const std::string& path);
+// True when the file is gone afterwards.
+bool RemoveFile(const std::string& path);
+
 // For tests: make the next atomic writes fail at one step, as a full disk or
 // a vanished folder would. kNone restores normal writing.
 enum class AtomicWriteStep { kNone, kCreate, kWrite, kSync, kRename };

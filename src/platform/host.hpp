@@ -63,6 +63,8 @@ class Host {
   virtual uint32_t Ticks() = 0;
   virtual uint32_t UtcMillisOfDay() = 0;
   virtual void Sleep(uint32_t ms) = 0;
+  // Seconds since 1970 in UTC, for dating what the game keeps; 0 unknown.
+  virtual int64_t UtcSecondsSinceEpoch() { return 0; }
 
   // 320x240 RGB565 pixels, `pitch` bytes per row.
   virtual void Present(const uint16_t* pixels, int pitch) = 0;

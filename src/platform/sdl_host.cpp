@@ -757,6 +757,12 @@ uint32_t SdlHost::UtcMillisOfDay() {
   return static_cast<uint32_t>(ms % kMsPerDay);
 }
 
+int64_t SdlHost::UtcSecondsSinceEpoch() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 void SdlHost::Sleep(uint32_t ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

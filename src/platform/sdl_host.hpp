@@ -28,6 +28,7 @@ class SdlHost : public Host {
 
   uint32_t Ticks() override;
   uint32_t UtcMillisOfDay() override;
+  int64_t UtcSecondsSinceEpoch() override;
   void Sleep(uint32_t ms) override;
 
   void Present(const uint16_t* pixels, int pitch) override;

@@ -11,6 +11,7 @@
 
 #include "command.hpp"
 #include "file_kinds.hpp"
+#include "recording_info.hpp"
 #include "frontend/high_scores.hpp"
 #include "base/cave_format.hpp"
 #include "platform/files.hpp"
@@ -90,6 +91,7 @@ int RunInfo(const std::vector<std::string>& args) {
     kind = KindOfFile(path, head);
   }
 
+  if (!packed && LooksLikeRecording(path, head)) return RecordingInfo(path);
   std::string status;
   std::string body;
   switch (kind) {
@@ -154,12 +156,13 @@ int RunInfo(const std::vector<std::string>& args) {
 }
 
 const Registrar kInfo(
-    {"info", "show what an episode, cave or High.scr file holds",
+    {"info", "show what an episode, cave, High.scr or recording holds",
      "usage: quarvel-tool info FILE\n\n"
      "Loads FILE as the game would and prints one JSON object: its kind\n"
      "(episode, cave or highscores), the game's status text (empty when it\n"
      "loads), and per cave its name and header fields, or for a High.scr the\n"
-     "ten names and scores. FILE may be *NAME for a built-in episode\n"
+     "ten names and scores, or for a recording (.rec) its cave, date,\n"
+     "result and length. FILE may be *NAME for a built-in episode\n"
      "(\"*QUARVEL1.EPI\" or \"*QUARVEL1\"). A file the game would refuse exits\n"
      "1 with the status text on stderr.\n\n"
      "Texts from files (names, the file's own name) are written as JSON\n"

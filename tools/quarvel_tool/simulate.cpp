@@ -8,9 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "cave_json.hpp"
 #include "command.hpp"
 #include "file_kinds.hpp"
 #include "move_keys.hpp"
+#include "game/recorder.hpp"
 #include "game/scan.hpp"
 #include "game/session.hpp"
 #include "platform/headless_host.hpp"
@@ -18,6 +20,7 @@
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
 #include "resources/cave_files.hpp"
+#include "resources/recording_files.hpp"
 #include "resources/text_map.hpp"
 
 namespace qz::tool {
@@ -26,6 +29,7 @@ namespace {
 constexpr char kHelp[] =
     "usage: quarvel-tool simulate --map FILE.MAP [--seed MS] [--moves STRING] "
     "[--scans N]\n"
+    "                              [--record FILE.rec]\n"
     "       quarvel-tool simulate --cave-file FILE.LEV [...]\n"
     "       quarvel-tool simulate --episode FILE.EPI|*NAME --cave N [...]\n\n"
     "Plays a cave as the game's test play does, without a window and in "
@@ -52,6 +56,8 @@ constexpr char kHelp[] =
     "              the run starts; the game's random numbers follow from it\n"
     "              (default 0). The same seed and moves always give the same\n"
     "              output.\n\n"
+    "  --record FILE.rec   also write the run as a recording, which\n"
+    "              `quarvel-tool replay` plays back\n\n"
     "Output fields: game_state, lives, score, time_left, diamonds_collected,\n"
     "diamonds_needed, diamond_value, amoeba_count, amoeba_time, "
     "magic_wall_time,\n"
@@ -60,7 +66,8 @@ constexpr char kHelp[] =
     "once a hero has entered the open exit), tiles and state (one array per\n"
     "row, row 1 first, of the row's tile codes and state bytes).\n\n"
     "Exit status: 0 after a run, 2 for a bad option or a cave that cannot be\n"
-    "read (with a message on stderr).\n";
+    "read (with a message on stderr), 1 when the recording could not be\n"
+    "written.\n";
 
 constexpr uint32_t kHeroWaitMs = 60 * 1000;
 constexpr uint32_t kMsPerDay = 24u * 60u * 60u * 1000u;
@@ -73,15 +80,7 @@ struct Options {
   uint32_t seed = 0;
   std::string moves;
   int64_t scans = -1;
-};
-
-// Where the cave stood after the last scan counted.
-struct Snapshot {
-  int game_state = 0, lives = 0, score = 0, time_left = 0;
-  int diamonds_collected = 0, diamonds_needed = 0, diamond_value = 0;
-  int amoeba_count = 0, amoeba_time = 0, magic_wall_time = 0;
-  int width = 0, height = 0;
-  Plane tiles{}, state{};
+  std::string record;
 };
 
 enum class Phase { kWaitingForHero, kMoving, kDone };
@@ -98,25 +97,6 @@ struct RunState {
   HeldKeys held;
 };
 RunState run;
-
-Snapshot Take() {
-  Snapshot s;
-  s.game_state = session.game_state;
-  s.lives = session.lives;
-  s.score = session.score;
-  s.time_left = session.time_left;
-  s.diamonds_collected = session.diamonds_collected;
-  s.diamonds_needed = session.diamonds_needed;
-  s.diamond_value = session.diamond_value;
-  s.amoeba_count = session.amoeba_count;
-  s.amoeba_time = session.amoeba_time;
-  s.magic_wall_time = session.magic_wall_time;
-  s.width = grid.width;
-  s.height = grid.height;
-  s.tiles = grid.tiles;
-  s.state = grid.state;
-  return s;
-}
 
 void Send(HostEventType type, int key) {
   HostEvent e;
@@ -141,7 +121,7 @@ char MoveOf(int64_t index) {
 }
 
 void Finish() {
-  run.snapshot = Take();
+  run.snapshot = TakeSnapshot();
   run.snapshot_taken = true;
   run.phase = Phase::kDone;
   Send(HostEventType::kKeyDown, vk::kF12);
@@ -209,6 +189,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o) {
       if (v.find_first_not_of("LRUDlrud.") != std::string::npos)
         return Fail("--moves takes only the characters L R U D l r u d and .");
       o->moves = v;
+    } else if (a == "--record") {
+      o->record = v;
     } else if (a == "--scans") {
       if (!ParseNumber(v, 0, 100000000, &n))
         return Fail("--scans takes a number from 0");
@@ -257,42 +239,13 @@ bool LoadCave(const Options& o, int* cave_number) {
   return true;
 }
 
-void PrintPlane(const char* name, const Plane& plane, int width, int height) {
-  std::printf("  \"%s\": [", name);
-  for (int y = 1; y <= height; ++y) {
-    std::printf("%s\n    [", y > 1 ? "," : "");
-    for (int x = 1; x <= width; ++x)
-      std::printf("%s%d", x > 1 ? ", " : "", plane[CellIndex(x, y)]);
-    std::printf("]");
-  }
-  std::printf("\n  ]");
+// The run's one cave, for --record.
+std::string g_record_path;
+bool g_record_written = false;
+void SaveRun(const Recording& recording) {
+  g_record_written = SaveRecordingFile(g_record_path, recording);
 }
-
-void PrintJson(const Snapshot& s) {
-  std::printf("{\n");
-  const std::pair<const char*, int> fields[] = {
-      {"game_state", s.game_state},
-      {"lives", s.lives},
-      {"score", s.score},
-      {"time_left", s.time_left},
-      {"diamonds_collected", s.diamonds_collected},
-      {"diamonds_needed", s.diamonds_needed},
-      {"diamond_value", s.diamond_value},
-      {"amoeba_count", s.amoeba_count},
-      {"amoeba_time", s.amoeba_time},
-      {"magic_wall_time", s.magic_wall_time},
-      {"width", s.width},
-      {"height", s.height},
-  };
-  for (const auto& [name, value] : fields)
-    std::printf("  \"%s\": %d,\n", name, value);
-  std::printf("  \"scans\": %lld,\n", static_cast<long long>(run.scans));
-  std::printf("  \"completed\": %s,\n", run.completed ? "true" : "false");
-  PrintPlane("tiles", s.tiles, s.width, s.height);
-  std::printf(",\n");
-  PrintPlane("state", s.state, s.width, s.height);
-  std::printf("\n}\n");
-}
+const RecordingSink kRecordSink{nullptr, &SaveRun};
 
 int RunSimulate(const std::vector<std::string>& args) {
   Options o;
@@ -314,13 +267,23 @@ int RunSimulate(const std::vector<std::string>& args) {
       o.scans >= 0 ? o.scans : static_cast<int64_t>(o.moves.size());
   scan_watch.after_scan = &AfterScan;
   session.cave_number = cave_number;
+  g_record_path = o.record;
+  g_record_written = false;
+  if (!o.record.empty()) SetRecordingSink(&kRecordSink);
   PlayCaves(cave_number, true);
+  SetRecordingSink(nullptr);
   scan_watch.after_scan = nullptr;
   StopTickClock();
   InstallHost(nullptr);
 
   // A cave that ended by itself is shown as it ended.
-  PrintJson(run.snapshot_taken ? run.snapshot : Take());
+  PrintCaveJson(run.snapshot_taken ? run.snapshot : TakeSnapshot(), run.scans,
+                run.completed, "");
+  if (!o.record.empty() && !g_record_written) {
+    std::fprintf(stderr, "quarvel-tool simulate: cannot write %s\n",
+                 o.record.c_str());
+    return 1;
+  }
   return 0;
 }
 

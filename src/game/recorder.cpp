@@ -1,0 +1,309 @@
+#include "game/recorder.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "game/session.hpp"
+#include "game/view.hpp"
+#include "platform/host.hpp"
+#include "platform/sound.hpp"
+#include "platform/timer.hpp"
+#include "platform/window.hpp"
+
+namespace qz {
+namespace {
+
+enum class Mode { kOff, kCapture, kPlayback };
+
+constexpr uint64_t kMsPerDay = 24ull * 60 * 60 * 1000;
+
+struct Tap {
+  const RecordingSink* sink = nullptr;
+  Mode mode = Mode::kOff;
+  bool in_cave = false;
+  // Only the loop's own thread reads the clock for the cave; the tick
+  // thread's idle animations seed a generator of their own.
+  std::thread::id owner;
+  std::atomic<uint32_t> steps{0};
+  uint32_t scans = 0;
+  uint32_t start_ticks = 0;
+  Recording rec;
+
+  // Playback.
+  size_t next_clock = 0;
+  size_t next_key = 0;
+  bool hero_in = false;
+  uint32_t hero_in_scans = 0;
+  bool paused = false;
+  bool leave = false;
+  bool left_early = false;
+  bool mark = false;
+};
+Tap tap;
+
+// The view's counters in the order a recording keeps them.
+std::array<std::atomic<int32_t>*, 12> AnimationFields() {
+  return {&anim.anim_tick,     &anim.hero_frame,   &anim.run_frame,
+          &anim.exit_frame,    &anim.diamond_frame, &anim.magic_frame,
+          &anim.amoeba_frame,  &anim.square_frame, &anim.butterfly_frame,
+          &anim.cover_frame,   &anim.bonus_frame,  &session.hero_mode};
+}
+
+bool OnOwner() { return std::this_thread::get_id() == tap.owner; }
+
+uint8_t HeldNow() {
+  uint8_t bits = 0;
+  if (KeyDown(vk::kLeft)) bits |= held::kLeft;
+  if (KeyDown(vk::kUp)) bits |= held::kUp;
+  if (KeyDown(vk::kRight)) bits |= held::kRight;
+  if (KeyDown(vk::kDown)) bits |= held::kDown;
+  if (KeyDown(vk::kSpace)) bits |= held::kSpace;
+  return bits;
+}
+
+void SetHeld(uint8_t bits) {
+  input.key_down[vk::kLeft] = (bits & held::kLeft) != 0;
+  input.key_down[vk::kUp] = (bits & held::kUp) != 0;
+  input.key_down[vk::kRight] = (bits & held::kRight) != 0;
+  input.key_down[vk::kDown] = (bits & held::kDown) != 0;
+  input.key_down[vk::kSpace] = (bits & held::kSpace) != 0;
+}
+
+bool RelativeToHeroIn() { return (tap.rec.flags & rec_flag::kHeldFromHeroIn) != 0; }
+
+// The scan count a recorded key waits for, on this playback's own count.
+int64_t KeyScans(const RecordedKey& k) {
+  if (!RelativeToHeroIn()) return k.scans;
+  return tap.hero_in ? int64_t{tap.hero_in_scans} + k.scans : INT64_MAX;
+}
+
+// A solution's inputs start once the hero is in: the first time the loop
+// finds him playing, before it takes a key or runs a scan.
+void NoteHeroIn() {
+  if (!tap.hero_in && session.game_state == kPlaying) {
+    tap.hero_in = true;
+    tap.hero_in_scans = tap.scans;
+  }
+}
+
+bool KeyDue(const RecordedKey& k) {
+  if (RelativeToHeroIn()) return tap.hero_in && tap.scans >= KeyScans(k);
+  return tap.steps.load() >= k.step && tap.scans >= k.scans &&
+         TheHost().Ticks() - tap.start_ticks >= k.ms;
+}
+
+// Pausing a playback freezes the session's clock itself, so the cave
+// resumes exactly where it stood.
+void SetPlaybackPaused(bool paused) {
+  tap.paused = paused;
+  for (int s = slot::kAnimation; s <= slot::kBonus; ++s)
+    EnableSoftTimer(s, !paused);
+}
+
+// A playback whose inputs are spent ends once its cave has had the time
+// the recording lasted (or, for a solution, the cave's own time) and more.
+bool PlaybackOverdue() {
+  if (tap.next_key < tap.rec.keys.size()) return false;
+  const uint64_t elapsed_ms = uint64_t{tap.steps.load()} * 20;
+  const uint64_t limit =
+      tap.rec.duration_ms != 0
+          ? uint64_t{tap.rec.duration_ms} + 2000
+          : (uint64_t(std::max(tap.rec.cave.time, 0)) + 30) * kGameSecondTicks;
+  return elapsed_ms > limit;
+}
+
+}  // namespace
+
+void SetRecordingSink(const RecordingSink* sink) { tap.sink = sink; }
+
+void TapGameBegins() {
+  if (tap.mode != Mode::kPlayback && tap.sink != nullptr &&
+      tap.sink->game_begins != nullptr)
+    tap.sink->game_begins();
+}
+
+void TapCaveBegins(const CaveRecord& cave) {
+  tap.owner = std::this_thread::get_id();
+  tap.steps = 0;
+  tap.scans = 0;
+  tap.start_ticks = TheHost().Ticks();
+  if (tap.mode == Mode::kPlayback) {
+    tap.in_cave = true;
+    tap.next_clock = tap.next_key = 0;
+    tap.hero_in = false;
+    const auto fields = AnimationFields();
+    for (size_t i = 0; i < fields.size(); ++i) *fields[i] = tap.rec.animation[i];
+    return;
+  }
+  if (tap.sink == nullptr) {
+    tap.mode = Mode::kOff;
+    tap.in_cave = false;
+    return;
+  }
+  tap.mode = Mode::kCapture;
+  tap.in_cave = true;
+  Recording& r = tap.rec;
+  r = Recording{};
+  r.cave = cave;
+  r.cave_number = session.cave_number;
+  r.lives = session.lives;
+  r.score = session.score;
+  r.next_bonus_score = session.next_bonus_score;
+  r.scroll_x = session.scroll_x;
+  r.scroll_y = session.scroll_y;
+  r.test_mode = session.test_mode;
+  r.date = TheHost().UtcSecondsSinceEpoch();
+  const auto fields = AnimationFields();
+  for (size_t i = 0; i < fields.size(); ++i) r.animation[i] = *fields[i];
+}
+
+uint32_t TapClockReading() {
+  const uint32_t now = TheHost().UtcMillisOfDay();
+  if (!tap.in_cave || !OnOwner()) return now;
+  if (tap.mode == Mode::kCapture) {
+    tap.rec.clock.push_back(now);
+    return now;
+  }
+  if (tap.mode == Mode::kPlayback) {
+    if (tap.rec.flags & rec_flag::kDerivedClock)
+      return static_cast<uint32_t>(
+          (uint64_t{tap.rec.clock_base} + uint64_t{tap.rec.clock_step} * tap.scans) %
+          kMsPerDay);
+    if (tap.next_clock < tap.rec.clock.size()) return tap.rec.clock[tap.next_clock++];
+  }
+  return now;
+}
+
+bool TapUncoverSoundBusy() {
+  if (tap.mode == Mode::kPlayback && tap.in_cave && tap.rec.uncover_scans != 0)
+    return tap.scans < tap.rec.uncover_scans;
+  const bool busy = SoundCopyBusy(snd::kLevelInit2, 1);
+  if (tap.mode == Mode::kCapture && tap.in_cave && !busy &&
+      tap.rec.uncover_scans == 0)
+    tap.rec.uncover_scans = tap.scans;
+  return busy;
+}
+
+bool TapNextKey(int32_t* key) {
+  if (tap.mode != Mode::kPlayback) {
+    if (!KeyAvailable()) return false;
+    *key = ReadKey();
+    if (tap.mode == Mode::kCapture && tap.in_cave)
+      tap.rec.keys.push_back(
+          {tap.steps.load(), tap.scans, *key, TheHost().Ticks() - tap.start_ticks});
+    return true;
+  }
+  NoteHeroIn();
+  // The viewer's own keys only steer the playback.
+  while (KeyAvailable()) {
+    const int32_t k = ReadKey();
+    if (k == vk::kEscape || k == vk::kF12) tap.leave = true;
+    if (k == vk::kPause) SetPlaybackPaused(!tap.paused);
+  }
+  if (tap.leave || PlaybackOverdue()) {
+    if (tap.paused) SetPlaybackPaused(false);
+    tap.left_early = tap.leave;
+    tap.leave = false;
+    *key = vk::kF12;
+    return true;
+  }
+  if (tap.paused || tap.next_key >= tap.rec.keys.size()) return false;
+  const RecordedKey& next = tap.rec.keys[tap.next_key];
+  if (!KeyDue(next)) return false;
+  ++tap.next_key;
+  *key = next.key;
+  return true;
+}
+
+int32_t TapTakeScans() {
+  int32_t n = session.pending_scans.exchange(0);
+  if (tap.mode != Mode::kPlayback || n == 0) return n;
+  int64_t allowed = n;
+  if (tap.paused) allowed = 0;
+  else if (tap.next_key < tap.rec.keys.size())
+    allowed = std::max<int64_t>(0, KeyScans(tap.rec.keys[tap.next_key]) - tap.scans);
+  if (allowed < n) {
+    // The scans a key came before wait for it, as they did when recorded.
+    session.pending_scans += n - static_cast<int32_t>(allowed);
+    n = static_cast<int32_t>(allowed);
+  }
+  return n;
+}
+
+void TapBeforeScan() {
+  if (tap.mode == Mode::kPlayback) NoteHeroIn();
+  ++tap.scans;
+  if (tap.mode == Mode::kCapture && tap.in_cave) {
+    tap.rec.held.push_back(HeldNow());
+  } else if (tap.mode == Mode::kPlayback) {
+    const std::vector<uint8_t>& list = tap.rec.held;
+    uint8_t bits = 0;
+    if (RelativeToHeroIn()) {
+      const uint32_t i = tap.scans - 1 - tap.hero_in_scans;
+      if (tap.hero_in && i < list.size()) bits = list[i];
+    } else if (tap.scans - 1 < list.size()) {
+      bits = list[tap.scans - 1];
+    }
+    SetHeld(bits);
+  }
+}
+
+void TapTimerStep() { tap.steps.fetch_add(1, std::memory_order_relaxed); }
+
+void TapCaveEnds(bool completed, bool life_lost) {
+  if (!tap.in_cave) return;
+  tap.in_cave = false;
+  if (tap.mode != Mode::kCapture) return;
+  Recording& r = tap.rec;
+  r.end = completed   ? RecordingEnd::kCompleted
+          : life_lost ? RecordingEnd::kLifeLost
+                      : RecordingEnd::kLeft;
+  // In steps of the session's clock, which a paused display also holds.
+  r.duration_ms = tap.steps.load() * 20;
+  r.scans = tap.scans;
+  {
+    std::lock_guard<std::mutex> lock(CaveLock());
+    r.end_score = session.score;
+    r.end_lives = session.lives;
+    r.end_time_left = session.time_left;
+    r.end_diamonds = session.diamonds_collected;
+    r.end_tiles = grid.tiles;
+  }
+  if (tap.sink != nullptr && tap.sink->cave_ended != nullptr) tap.sink->cave_ended(r);
+  tap.mode = Mode::kOff;
+}
+
+void TapAbandon() {
+  if (tap.mode == Mode::kCapture && tap.in_cave) TapCaveEnds(false, false);
+}
+
+void PlayRecording(const Recording& recording, bool mark) {
+  tap.mode = Mode::kPlayback;
+  tap.rec = recording;
+  tap.mark = mark;
+  tap.paused = false;
+  tap.leave = false;
+  tap.left_early = false;
+  FlushKeys();
+  PlayOneCave(recording.cave,
+              {recording.cave_number, recording.lives, recording.score,
+               recording.next_bonus_score, recording.scroll_x,
+               recording.scroll_y, recording.test_mode != 0});
+  SetHeld(0);
+  FlushKeys();
+  tap.mode = Mode::kOff;
+  tap.in_cave = false;
+  tap.mark = false;
+}
+
+bool PlaybackActive() { return tap.mode == Mode::kPlayback; }
+
+bool ReplayMarkVisible() {
+  return tap.mode == Mode::kPlayback && tap.mark &&
+         (TheHost().Ticks() / 400) % 2 == 0;
+}
+
+bool PlaybackLeftEarly() { return tap.left_early; }
+
+}  // namespace qz

@@ -1,0 +1,295 @@
+// Recordings through the whole program on the virtual-time host: a game
+// played from the title is kept cave by cave and plays back the same, frame
+// for frame and tile for tile; F9 plays the start cave's best run or its
+// built-in solution.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "frontend/menu.hpp"
+#include "game/recorder.hpp"
+#include "game/session.hpp"
+#include "platform/display.hpp"
+#include "platform/sound.hpp"
+#include "platform/timer.hpp"
+#include "program_run.hpp"
+#include "resources/cave_files.hpp"
+#include "resources/listings.hpp"
+#include "resources/recording_files.hpp"
+
+namespace qz {
+namespace {
+
+using testing::ProgramRun;
+
+bool InMenu() {
+  const SoftTimer& s = SoftTimerSlot(kTitleTimerSlot);
+  return s.in_use != 0 && s.handler == &TitleTimer;
+}
+bool InGame() {
+  const SoftTimer& s = SoftTimerSlot(slot::kScan);
+  return s.in_use != 0 && s.handler == &ScanTick;
+}
+bool Playing() { return InGame() && session.game_state == kPlaying; }
+
+// Sand, a few diamonds, and a walled pocket to the hero's right where a
+// square circles: walking right into it is a death.
+Episode DangerEpisode() {
+  Episode e;
+  for (CaveRecord& r : e.caves) {
+    r.time = 100;
+    r.diamonds_needed = 5;
+    r.diamond_points = 7;
+    r.width = 20;
+    r.height = 14;
+    r.color_scheme = 0x010B08;
+    for (int x = 1; x <= 20; ++x)
+      for (int y = 1; y <= 14; ++y) r.map[CellIndex(x, y)] = tile::kSand;
+    for (int x = 4; x <= 7; ++x)
+      for (int y = 1; y <= 5; ++y) r.map[CellIndex(x, y)] = tile::kWall;
+    for (int x = 5; x <= 6; ++x)
+      for (int y = 2; y <= 4; ++y) r.map[CellIndex(x, y)] = tile::kEmpty;
+    r.map[CellIndex(4, 3)] = tile::kSand;
+    r.map[CellIndex(5, 2)] = tile::kSquare;
+    r.map[CellIndex(3, 3)] = tile::kHero;
+    r.map[CellIndex(3, 6)] = tile::kDiamond;
+    r.map[CellIndex(3, 8)] = tile::kDiamond;
+    r.map[CellIndex(18, 12)] = tile::kExit;
+  }
+  return e;
+}
+
+uint64_t FrameHash(const std::vector<uint16_t>& pixels) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint16_t p : pixels) h = (h ^ p) * 1099511628211ull;
+  return h;
+}
+
+// Every frame presented, as it was presented.
+struct FrameLog {
+  explicit FrameLog(HeadlessHost* h) : host(h) {}
+  HeadlessHost* host;
+  uint64_t seen = 0;
+  std::vector<uint64_t> hashes;
+  void Look() {
+    if (host->frames_presented() == seen) return;
+    seen = host->frames_presented();
+    hashes.push_back(FrameHash(host->last_frame()));
+  }
+};
+
+// Plays `recording` on a host of its own whose clock shows another time of
+// day, with the screen and the sounds up as in the game.
+std::vector<uint64_t> PlayBack(const Recording& recording, uint32_t time_of_day,
+                               std::vector<SoundCall>* sound_log = nullptr) {
+  HeadlessHost host;
+  host.SetStartTimeOfDay(time_of_day);
+  host.SetTimeLimit(10 * testing::kMinute);
+  FrameLog frames(&host);
+  host.SetOnPump([&] { frames.Look(); });
+  InstallHost(&host);
+  LoadSounds();
+  StartDevices();
+  StartTickClock(512);
+  PlayRecording(recording, false);
+  frames.Look();
+  if (sound_log != nullptr) *sound_log = host.sound_log();
+  StopTickClock();
+  ReleaseSoundCopies();
+  StopDevices();
+  InstallHost(nullptr);
+  return frames.hashes;
+}
+
+// Whether the calls of `part` were made, in the same order and at the same
+// distances in time, somewhere in `all`.
+bool SameSounds(const std::vector<SoundCall>& all, const std::vector<SoundCall>& part) {
+  auto same = [](const SoundCall& a, const SoundCall& b) {
+    return a.sound == b.sound && a.copy == b.copy && a.action == b.action &&
+           a.frequency == b.frequency;
+  };
+  for (size_t i = 0; i + part.size() <= all.size(); ++i) {
+    size_t k = 0;
+    while (k < part.size() && same(all[i + k], part[k]) &&
+           all[i + k].time - all[i].time == part[k].time - part[0].time)
+      ++k;
+    if (k == part.size()) return true;
+  }
+  return false;
+}
+
+// Where `part` appears whole in `all`, or -1.
+long Find(const std::vector<uint64_t>& all, const std::vector<uint64_t>& part) {
+  if (part.empty() || part.size() > all.size()) return -1;
+  for (size_t i = 0; i + part.size() <= all.size(); ++i)
+    if (std::equal(part.begin(), part.end(), all.begin() + i))
+      return static_cast<long>(i);
+  return -1;
+}
+
+std::string ToolOutput(const std::string& args) {
+  std::string dir;
+  if (const char* env = std::getenv("QZ_TEST_TOOL")) dir = env;
+  else dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  const std::string tool = dir + "/quarvel-tool";
+  if (!std::filesystem::exists(tool)) return "no tool";
+  FILE* pipe = ::popen(("'" + tool + "' " + args + " 2>&1").c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+Recording Load(const std::string& path) {
+  Recording r;
+  EXPECT_EQ(LoadRecordingFile(path, &r), "") << path;
+  return r;
+}
+
+TEST_F(ProgramRun, AGameWithADeathIsKeptAndPlaysBackFrameForFrame) {
+  ASSERT_TRUE(SaveEpisodeFile(folder.File("MINE.EPI"), DangerEpisode()));
+  FrameLog frames(&host);
+  bool died = false;
+  watch = [&] {
+    frames.Look();
+    if (InGame() && session.game_state == kDead) died = true;
+  };
+  host.SetTimeLimit(3 * testing::kMinute);
+  When(InMenu, 0x74);                             // F5
+  for (int i = 0; i < 12; ++i) Press(vk::kDown);  // the file sorts last
+  Press(vk::kReturn);
+  When([] { return InMenu() && menu.screen == menu_screen::kMain; }, vk::kSpace);
+  When(Playing, vk::kRight, 0, 900);
+  When([] { return InGame() && session.game_state == kDead; }, vk::kSpace);
+  When([] { return Playing() && session.lives == 2; }, vk::kDown, 0, 700);
+  When([] { return Playing() && session.score > 0; }, vk::kPause);
+  When([] { return InGame() && session.game_state == kPaused; }, vk::kPause);
+  When(Playing, vk::kDown, 0, 500);
+  When([] { return Playing() && session.score > 7; }, vk::kLeft, 0, 200);
+  When(Playing, vk::kF12);
+  When(InMenu, vk::kEscape);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(Finished());
+  ASSERT_TRUE(died);
+  const std::string dir = RecordingsFolder();
+  const Recording death = Load(dir + LastGameFileName(1));
+  const Recording second = Load(dir + LastGameFileName(2));
+  EXPECT_FALSE(std::filesystem::exists(dir + LastGameFileName(3)));
+  EXPECT_EQ(death.end, RecordingEnd::kLifeLost);
+  EXPECT_EQ(death.lives, 3);
+  EXPECT_EQ(second.end, RecordingEnd::kLeft);
+  EXPECT_EQ(second.lives, 2);
+  EXPECT_EQ(second.end_score, 14);
+  // Neither was completed, so neither is anybody's best.
+  EXPECT_FALSE(std::filesystem::exists(dir + BestRunFileName(death.cave)));
+
+  for (const Recording* r : {&death, &second}) {
+    SCOPED_TRACE(r == &death ? "the death" : "the next life");
+    std::vector<SoundCall> sounds;
+    const std::vector<uint64_t> replayed = PlayBack(*r, 3 * 60 * 60 * 1000 + 17, &sounds);
+    EXPECT_GT(replayed.size(), 1000u);
+    EXPECT_GE(Find(frames.hashes, replayed), 0) << "the frames differ";
+    EXPECT_EQ(session.score, r->end_score);
+    EXPECT_EQ(session.lives, r->end_lives);
+    EXPECT_EQ(session.time_left, r->end_time_left);
+    EXPECT_EQ(grid.tiles, r->end_tiles);
+    EXPECT_GT(sounds.size(), 3u);
+    EXPECT_TRUE(SameSounds(host.sound_log(), sounds)) << "the sounds differ";
+  }
+  const std::string json = ToolOutput("replay '" + dir + LastGameFileName(1) + "'");
+  EXPECT_NE(json.find("\"matches\": true"), std::string::npos) << json;
+}
+
+TEST_F(ProgramRun, F9OnAFreshFolderPlaysTheBuiltInSolutionToTheExit) {
+  std::set<int> states;
+  bool replaying_in_game = false;
+  watch = [&] {
+    if (InGame() && PlaybackActive()) {
+      replaying_in_game = true;
+      states.insert(session.game_state);
+    }
+  };
+  When(InMenu, 0x78);  // F9
+  When([&] { return replaying_in_game && InMenu(); }, vk::kEscape);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(Finished());
+  EXPECT_TRUE(states.count(kExitDone)) << "the solution did not reach the exit";
+  EXPECT_GT(session.score, 0);
+  // Watching is not playing: nothing was kept.
+  EXPECT_FALSE(std::filesystem::exists(RecordingsFolder() + LastGameFileName(1)));
+}
+
+TEST_F(ProgramRun, F9PlaysThePlayersOwnBestWhenThereIsOne) {
+  // The built-in solution of cave A, a little slower: a best of its own.
+  ASSERT_EQ(LoadEpisode("*QUARVEL1.EPI"), "");
+  Recording best;
+  ASSERT_TRUE(FindBuiltInRecording(CaveKey(episode.Cave(1)), &best));
+  best.held.insert(best.held.begin(), 8, 0);
+  for (RecordedKey& k : best.keys) k.scans += 8;
+  best.flags &= static_cast<uint8_t>(~rec_flag::kNoEndState);
+  best.end = RecordingEnd::kCompleted;
+  ASSERT_TRUE(MakeFolder(folder.File(kRecordingsFolder)));
+  ASSERT_TRUE(SaveRecordingFile(RecordingsFolder() + BestRunFileName(best.cave), best));
+
+  int32_t built_in_score = 0;
+  {
+    Recording solution;
+    ASSERT_TRUE(FindBuiltInRecording(CaveKey(episode.Cave(1)), &solution));
+    PlayBack(solution, 0);
+    built_in_score = session.score;
+  }
+  When(InMenu, 0x78);  // F9
+  bool replayed = false;
+  int32_t final_score = -1;
+  watch = [&] {
+    if (InGame() && PlaybackActive()) {
+      replayed = true;
+      final_score = session.score;
+    }
+  };
+  When([&] { return replayed && InMenu(); }, vk::kEscape);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(Finished());
+  // Eight scans later to the exit: fewer seconds left to count.
+  EXPECT_GT(final_score, 0);
+  EXPECT_LT(final_score, built_in_score);
+}
+
+TEST_F(ProgramRun, TheViewersArrowsAndSpaceDoNothingAndEscLeaves) {
+  ASSERT_EQ(LoadEpisode("*QUARVEL1.EPI"), "");
+  Recording solution;
+  ASSERT_TRUE(FindBuiltInRecording(CaveKey(episode.Cave(1)), &solution));
+  PlayBack(solution, 0);
+  const int32_t untouched = session.score;
+
+  bool exit_done = false;
+  int plays = 0;
+  bool was = false;
+  watch = [&] {
+    const bool now = InGame() && PlaybackActive();
+    if (now && !was) ++plays;
+    was = now;
+    if (now && session.game_state == kExitDone) exit_done = true;
+  };
+  auto watching = [&] { return InGame() && PlaybackActive() && plays == 1; };
+  When(InMenu, 0x78);  // F9
+  When([&] { return watching() && session.game_state == kPlaying; }, vk::kLeft, 0, 3000);
+  When(watching, vk::kSpace, 0, 2000);
+  When(watching, vk::kUp, 0, 2000);
+  When([&] { return plays == 1 && InMenu(); }, 0x78);
+  When([&] { return plays == 2 && InGame() && PlaybackActive(); }, vk::kEscape);
+  When([&] { return plays == 2 && InMenu(); }, vk::kEscape);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(Finished());
+  EXPECT_TRUE(exit_done);
+  EXPECT_TRUE(PlaybackLeftEarly());
+  EXPECT_LT(session.score, untouched);  // the second one was left early
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,196 @@
+// quarvel-tool replay: plays a recording through the real game session on
+// the headless host, in virtual time, and says whether it ends where the
+// recorded cave ended.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cave_json.hpp"
+#include "command.hpp"
+#include "frame_png.hpp"
+#include "game/recorder.hpp"
+#include "game/scan.hpp"
+#include "game/session.hpp"
+#include "platform/display.hpp"
+#include "platform/headless_host.hpp"
+#include "platform/sound.hpp"
+#include "platform/timer.hpp"
+#include "resources/cave_files.hpp"
+#include "resources/recording_files.hpp"
+
+namespace qz::tool {
+namespace {
+
+constexpr char kHelp[] =
+    "usage: quarvel-tool replay FILE.rec [--screenshot PREFIX --at MS,...]\n"
+    "       quarvel-tool replay --solution *NAME.EPI --cave N [...]\n\n"
+    "Plays the cave of a recording (one the game keeps in its folder\n"
+    "Recordings, or one `simulate --record` wrote) without a window and in\n"
+    "virtual time, feeding it the recorded clock readings and keys, and\n"
+    "prints the same JSON object as simulate, with one more field:\n"
+    "  \"matches\": true when the cave ends as recorded (every tile, the\n"
+    "  score, the lives and the time left); for a built-in solution, which\n"
+    "  keeps no end, when it completes the cave.\n\n"
+    "  --solution *NAME.EPI --cave N   the built-in solution of that cave\n"
+    "  --screenshot PREFIX --at MS,...   write the frame shown MS virtual\n"
+    "      milliseconds after the start as PREFIX-MS.png, for each MS\n\n"
+    "Exit status: 0 after a playback (whether or not it matches), 1 for a\n"
+    "recording that cannot be read, 2 for a bad option.\n";
+
+struct Shots {
+  std::string prefix;
+  std::vector<uint32_t> at;
+  size_t next = 0;
+  HeadlessHost* host = nullptr;
+  bool failed = false;
+};
+Shots shots;
+
+bool hero_seen = false;
+int64_t scans_after_hero = 0;
+bool completed = false;
+
+// Counts as simulate does: the scans after the one that brought the hero in.
+void AfterScan() {
+  if (!hero_seen) {
+    hero_seen = session.game_state == kPlaying;
+    return;
+  }
+  ++scans_after_hero;
+  if (session.game_state == kExitBonus || session.game_state == kExitDone)
+    completed = true;
+}
+
+void OnPump() {
+  while (shots.next < shots.at.size() &&
+         shots.host->Ticks() >= shots.at[shots.next]) {
+    const std::string path =
+        shots.prefix + "-" + std::to_string(shots.at[shots.next]) + ".png";
+    std::string error;
+    if (!WriteFramePng(path, shots.host->last_frame(), &error)) {
+      std::fprintf(stderr, "quarvel-tool replay: %s\n", error.c_str());
+      shots.failed = true;
+    }
+    ++shots.next;
+  }
+}
+
+bool ParseTimes(const std::string& text, std::vector<uint32_t>* out) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    const std::string part = text.substr(start, comma - start);
+    if (part.empty() || part.size() > 9 ||
+        part.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    out->push_back(static_cast<uint32_t>(std::stoul(part)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return !out->empty();
+}
+
+int Fail(const std::string& message, int status) {
+  std::fprintf(stderr, "quarvel-tool replay: %s\n", message.c_str());
+  return status;
+}
+
+int RunReplay(const std::vector<std::string>& args) {
+  std::string file;
+  std::string solution;
+  int cave = 0;
+  shots = Shots{};
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--solution" || args[i] == "--cave") {
+      if (i + 1 >= args.size()) return Fail(args[i] + " needs a value", 2);
+      if (args[i] == "--solution") {
+        solution = args[++i];
+      } else {
+        const std::string v = args[++i];
+        if (v.empty() || v.size() > 2 ||
+            v.find_first_not_of("0123456789") != std::string::npos ||
+            std::stoi(v) < 1 || std::stoi(v) > kCaveCount)
+          return Fail("--cave takes a number from 1 to 20", 2);
+        cave = std::stoi(v);
+      }
+    } else if (args[i] == "--screenshot" || args[i] == "--at") {
+      if (i + 1 >= args.size()) return Fail(args[i] + " needs a value", 2);
+      if (args[i] == "--screenshot") {
+        shots.prefix = args[++i];
+      } else if (!ParseTimes(args[++i], &shots.at)) {
+        return Fail("--at takes milliseconds separated by commas", 2);
+      }
+    } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
+      file = args[i];
+    } else {
+      return Fail("unknown option " + args[i] + " (try --help)", 2);
+    }
+  }
+  if (file.empty() == solution.empty() || solution.empty() != (cave == 0))
+    return Fail("expected one FILE.rec, or --solution with --cave (try --help)", 2);
+  if (shots.prefix.empty() != shots.at.empty())
+    return Fail("--screenshot and --at go together", 2);
+  std::sort(shots.at.begin(), shots.at.end());
+
+  Recording recording;
+  if (!solution.empty()) {
+    if (solution[0] != '*' || !LoadEpisode(solution).empty() ||
+        !FindBuiltInRecording(CaveKey(episode.Cave(cave)), &recording))
+      return Fail("no built-in solution for " + solution + " cave " +
+                      std::to_string(cave), 1);
+  } else {
+    const std::string status = LoadRecordingFile(file, &recording);
+    if (!status.empty()) return Fail(file + ": " + status, 1);
+  }
+
+  auto host = std::make_unique<HeadlessHost>();
+  // The recording brings its own clock readings; the host's clock is left
+  // at a time of day of its own to show that nothing else depends on it.
+  host->SetStartTimeOfDay(5 * 60 * 60 * 1000);
+  host->SetRecordSound(false);
+  InstallHost(host.get());
+  // With the game's sounds, so they start and stop as they did.
+  LoadSounds();
+  const bool screen = !shots.at.empty();
+  if (screen) {
+    StartDevices();
+    shots.host = host.get();
+    host->SetOnPump(&OnPump);
+  }
+  StartTickClock(512);
+  hero_seen = false;
+  scans_after_hero = 0;
+  completed = false;
+  scan_watch.after_scan = &AfterScan;
+  PlayRecording(recording, false);
+  scan_watch.after_scan = nullptr;
+  StopTickClock();
+  ReleaseSoundCopies();
+  if (screen) StopDevices();
+
+  const Snapshot end = TakeSnapshot();
+  InstallHost(nullptr);
+  bool matches;
+  if (recording.flags & rec_flag::kNoEndState) {
+    matches = completed == (recording.end == RecordingEnd::kCompleted);
+  } else {
+    matches = end.tiles == recording.end_tiles &&
+              end.score == recording.end_score &&
+              end.lives == recording.end_lives &&
+              end.time_left == recording.end_time_left;
+  }
+  PrintCaveJson(end, scans_after_hero, completed,
+                std::string("  \"matches\": ") + (matches ? "true" : "false") +
+                    ",\n");
+  return shots.failed ? 1 : 0;
+}
+
+const Registrar registrar({"replay",
+                           "play a recording headless, print JSON and whether "
+                           "it matches",
+                           kHelp, &RunReplay});
+
+}  // namespace
+}  // namespace qz::tool
