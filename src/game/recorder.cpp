@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "game/random.hpp"
 #include "game/session.hpp"
 #include "game/view.hpp"
 #include "platform/host.hpp"
@@ -26,6 +27,11 @@ struct Tap {
   // thread's idle animations seed a generator of their own.
   std::thread::id owner;
   std::atomic<uint32_t> steps{0};
+  // The tick thread's generator: noted (kNote) or set (kSet) by its first
+  // AnimationTick of the cave.
+  enum TickSeed { kIdle, kNote, kSet };
+  std::atomic<int> tick_seed_do{kIdle};
+  std::atomic<uint32_t> tick_seed{0};
   uint32_t scans = 0;
   uint32_t start_ticks = 0;
   Recording rec;
@@ -134,15 +140,19 @@ void TapCaveBegins(const CaveRecord& cave) {
     tap.hero_in = false;
     const auto fields = AnimationFields();
     for (size_t i = 0; i < fields.size(); ++i) *fields[i] = tap.rec.animation[i];
+    tap.tick_seed = tap.rec.tick_seed;
+    tap.tick_seed_do = Tap::kSet;
     return;
   }
   if (tap.sink == nullptr) {
+    tap.tick_seed_do = Tap::kIdle;
     tap.mode = Mode::kOff;
     tap.in_cave = false;
     return;
   }
   tap.mode = Mode::kCapture;
   tap.in_cave = true;
+  tap.tick_seed_do = Tap::kNote;
   Recording& r = tap.rec;
   r = Recording{};
   r.cave = cave;
@@ -249,6 +259,12 @@ void TapBeforeScan() {
   }
 }
 
+void TapAnimationTick() {
+  const int todo = tap.tick_seed_do.exchange(Tap::kIdle);
+  if (todo == Tap::kNote) tap.tick_seed = RandomSeed();
+  if (todo == Tap::kSet) SetRandomSeed(tap.tick_seed);
+}
+
 void TapTimerStep() { tap.steps.fetch_add(1, std::memory_order_relaxed); }
 
 void TapCaveEnds(bool completed, bool life_lost) {
@@ -262,6 +278,7 @@ void TapCaveEnds(bool completed, bool life_lost) {
   // In steps of the session's clock, which a paused display also holds.
   r.duration_ms = tap.steps.load() * 20;
   r.scans = tap.scans;
+  r.tick_seed = tap.tick_seed;
   {
     std::lock_guard<std::mutex> lock(CaveLock());
     r.end_score = session.score;

@@ -33,6 +33,9 @@ void TapBeforeScan();
 // The cave has ended; `completed`: through the exit; `life_lost`: by a
 // lost life.
 void TapCaveEnds(bool completed, bool life_lost);
+// First in every AnimationTick (tick thread): the tick thread's generator
+// is noted, or set, as the cave begins.
+void TapAnimationTick();
 // Every BonusTick, whatever the state (tick thread).
 void TapTimerStep();
 // The window is closing in the middle of a cave: keep what was captured.

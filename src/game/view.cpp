@@ -68,6 +68,7 @@ void HeroStep() {
 }  // namespace
 
 void AnimationTick() {
+  TapAnimationTick();
   const int32_t t = anim.anim_tick += 1;
   if (t % 16 == 0) HeroStep();
   if (t % 4 == 0) Step(anim.run_frame, 6);

@@ -8,9 +8,9 @@ namespace qz {
 namespace {
 
 // Fixed part of the content: the cave record, the start (6 x i32, 2 x u8,
-// 3 x u32, 12 x i32, i64), the end (u8, 2 x u32, 4 x i32, the tiles plane) and the
+// 3 x u32, 12 x i32, u32, i64), the end (u8, 2 x u32, 4 x i32, the tiles plane) and the
 // three counts.
-constexpr size_t kStartBytes = 6 * 4 + 2 + 3 * 4 + 12 * 4 + 8;
+constexpr size_t kStartBytes = 6 * 4 + 2 + 3 * 4 + 12 * 4 + 4 + 8;
 constexpr size_t kEndBytes = 1 + 2 * 4 + 4 * 4 + kPlaneSize;
 constexpr size_t kFixedBytes =
     CaveRecord::kBytes + kStartBytes + kEndBytes + 3 * 4;
@@ -101,6 +101,7 @@ std::vector<uint8_t> EncodeRecording(const Recording& r) {
   w.U32(r.clock_step);
   w.U32(r.uncover_scans);
   for (int32_t v : r.animation) w.I32(v);
+  w.U32(r.tick_seed);
   w.I64(r.date);
   w.U8(static_cast<uint8_t>(r.end));
   w.U32(r.duration_ms);
@@ -169,6 +170,7 @@ std::string DecodeRecording(const uint8_t* data, size_t size, Recording* out) {
   r.clock_step = in.U32();
   r.uncover_scans = in.U32();
   for (int32_t& v : r.animation) v = in.I32();
+  r.tick_seed = in.U32();
   r.date = in.I64();
   const uint8_t end = in.U8();
   r.end = end <= 3 ? static_cast<RecordingEnd>(end) : RecordingEnd::kUnknown;

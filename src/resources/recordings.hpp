@@ -87,6 +87,8 @@ struct Recording {
   // What the view's animation stood at (its counters, then the hero's idle
   // mode, which also draws from the generator): the frames follow from it.
   std::array<int32_t, 12> animation{};
+  // The tick thread's generator as the cave began (the hero's fidgeting).
+  uint32_t tick_seed = 0;
   // Seconds since 1970 (UTC) when the cave began; 0 when unknown.
   int64_t date = 0;
 

@@ -17,6 +17,7 @@
 #include "platform/timer.hpp"
 #include "program_run.hpp"
 #include "resources/cave_files.hpp"
+#include "resources/pack_loaders.hpp"
 #include "resources/listings.hpp"
 #include "resources/recording_files.hpp"
 

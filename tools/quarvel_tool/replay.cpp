@@ -18,6 +18,7 @@
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "resources/cave_files.hpp"
+#include "resources/pack_loaders.hpp"
 #include "resources/recording_files.hpp"
 
 namespace qz::tool {
