@@ -128,7 +128,7 @@ void PlayGame() {
 // F9: the start cave of the selected episode, as the player's own best run
 // of it or else as its built-in solution.
 void WatchStartCave() {
-  const std::string file = ChosenFile(episode_list, selected_episode);
+  const std::string file = ChosenFile(listings.episodes, listings.selected_episode);
   if (!file.empty()) LoadEpisode(file);
   const CaveRecord& cave = episode.Cave(menu.start_cave);
   Recording recording;
