@@ -23,8 +23,6 @@ Menu menu;
 
 namespace {
 
-constexpr ColourScheme kPageScheme = MakeScheme(1, 14, 6);
-constexpr ColourScheme kLogoScheme = MakeScheme(0, 0, 0);
 constexpr int kLastStartCave = 16;
 constexpr int kNoMark = 0;  // a mark range from 0 to -1 marks nothing
 constexpr int32_t kF5 = 0x74;

@@ -7,8 +7,13 @@
 #include <cstdint>
 
 #include "platform/display.hpp"
+#include "resources/images.hpp"
 
 namespace qz {
+
+// The colours of the menu's pages (their frame and backdrop) and its logo.
+inline constexpr ColourScheme kPageScheme = MakeScheme(1, 14, 6);
+inline constexpr ColourScheme kLogoScheme = MakeScheme(0, 0, 0);
 
 namespace menu_screen {
 inline constexpr int32_t kMain = 1;

@@ -171,6 +171,10 @@ uint32_t SchemeColour(uint32_t colour, ColourScheme scheme) {
 MemoryImage* LoadPackImage(std::string_view name, ColourScheme scheme) {
   ByteStream stream;
   if (!OpenPackEntry(name, &stream)) return nullptr;
+  return DecodePackImage(stream, scheme);
+}
+
+MemoryImage* DecodePackImage(ByteStream& stream, ColourScheme scheme) {
   TgaHeader h;
   MemoryImage* image = nullptr;
   if (ReadHeader(stream, &h)) image = NewMemoryImage(h.width, h.height);

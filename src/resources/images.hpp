@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/streams.hpp"
 #include "base/tiles.hpp"
 #include "platform/display.hpp"
 
@@ -47,6 +48,9 @@ constexpr uint16_t Rgb565(uint32_t c) {
 // A picture of the pack (name in any case) as a new RGB565 image the caller
 // frees; nullptr when the pack has no such picture or it is damaged.
 MemoryImage* LoadPackImage(std::string_view name, ColourScheme scheme);
+// The same from a picture's bytes as the pack holds them (the stream is
+// freed); for tools that read pictures built from the sources.
+MemoryImage* DecodePackImage(ByteStream& stream, ColourScheme scheme);
 // A 16x16 tile from `folder` (a folder of the program directory), the file
 // name matched without regard to case; any file that cannot be used as a
 // tile gives the pack's picture of the same name instead.
