@@ -87,6 +87,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/behaviour-n
   ${CMAKE_SOURCE_DIR}/packaging/copyright ${QZ_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# lintian's notes on the package, where lintian reads them.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${QZ_PACKAGE})
+
 # --- the Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME ${QZ_PACKAGE})
 set(CPACK_PACKAGE_VENDOR "The Quarvel Zint team")
