@@ -48,17 +48,16 @@ static_assert(
     MemberCount<AnimationCounters>() == kAnimationFieldCount,
     "ForEachAnimationField must list every member of AnimationCounters");
 
+// A plane's columns are contiguous (see CellIndex), so each is one copy.
 void CopyPlane(const Plane& from, int w, int h, std::vector<uint8_t>* to) {
   to->resize(static_cast<size_t>(w) * h);
-  size_t i = 0;
   for (int x = 1; x <= w; ++x)
-    for (int y = 1; y <= h; ++y) (*to)[i++] = from[CellIndex(x, y)];
+    std::copy_n(&from[CellIndex(x, 1)], h, to->data() + size_t(x - 1) * h);
 }
 
 void PutPlane(const std::vector<uint8_t>& from, int w, int h, Plane* to) {
-  size_t i = 0;
   for (int x = 1; x <= w; ++x)
-    for (int y = 1; y <= h; ++y) (*to)[CellIndex(x, y)] = from[i++];
+    std::copy_n(from.data() + size_t(x - 1) * h, h, &(*to)[CellIndex(x, 1)]);
 }
 
 }  // namespace
