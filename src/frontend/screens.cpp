@@ -198,7 +198,8 @@ const std::vector<PageLine>& HelpLines() {
       {40, 176, "F5   -browse_intermiss.", rgb::kGrey},
       {40, 184, "F6   -select tileset", rgb::kGrey},
       {40, 192, "F12  -cave_editor", rgb::kGrey},
-      {184, 200, "pad_keys_>", rgb::kDarkGrey},
+      {40, 200, "F9   -watch_cave", rgb::kGrey},
+      {184, 208, "pad_keys_>", rgb::kDarkGrey},
   };
   return lines;
 }

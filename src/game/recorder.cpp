@@ -7,6 +7,7 @@
 #include "game/random.hpp"
 #include "game/session.hpp"
 #include "game/view.hpp"
+#include "platform/display.hpp"
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
@@ -34,6 +35,7 @@ struct Tap {
   std::atomic<uint32_t> tick_seed{0};
   uint32_t scans = 0;
   uint32_t start_ticks = 0;
+  uint32_t display_holds = 0;
   Recording rec;
 
   // Playback.
@@ -134,6 +136,7 @@ void TapCaveBegins(const CaveRecord& cave) {
   tap.steps = 0;
   tap.scans = 0;
   tap.start_ticks = TheHost().Ticks();
+  tap.display_holds = DisplayHolds();
   if (tap.mode == Mode::kPlayback) {
     tap.in_cave = true;
     tap.next_clock = tap.next_key = 0;
@@ -197,6 +200,14 @@ bool TapUncoverSoundBusy() {
 
 bool TapNextKey(int32_t* key) {
   if (tap.mode != Mode::kPlayback) {
+    // A display that went away held the cave and dropped its waiting scans:
+    // an input like a key, noted at the pass it came back.
+    if (tap.mode == Mode::kCapture && tap.in_cave &&
+        DisplayHolds() != tap.display_holds) {
+      tap.display_holds = DisplayHolds();
+      tap.rec.keys.push_back({tap.steps.load(), tap.scans, rec_event::kDisplayLost,
+                              TheHost().Ticks() - tap.start_ticks});
+    }
     if (!KeyAvailable()) return false;
     *key = ReadKey();
     if (tap.mode == Mode::kCapture && tap.in_cave)
@@ -209,7 +220,7 @@ bool TapNextKey(int32_t* key) {
   while (KeyAvailable()) {
     const int32_t k = ReadKey();
     if (k == vk::kEscape || k == vk::kF12) tap.leave = true;
-    if (k == vk::kPause) SetPlaybackPaused(!tap.paused);
+    if (k == vk::kPause || k == 'P') SetPlaybackPaused(!tap.paused);
   }
   if (tap.leave || PlaybackOverdue()) {
     if (tap.paused) SetPlaybackPaused(false);
@@ -222,6 +233,10 @@ bool TapNextKey(int32_t* key) {
   const RecordedKey& next = tap.rec.keys[tap.next_key];
   if (!KeyDue(next)) return false;
   ++tap.next_key;
+  if (next.key == rec_event::kDisplayLost) {
+    session.pending_scans = 0;
+    return false;
+  }
   *key = next.key;
   return true;
 }
