@@ -10,6 +10,7 @@
 #include "base/cave_format.hpp"
 #include "frontend/high_scores.hpp"
 #include "resources/pack.hpp"
+#include "limited_child.hpp"
 #include "temp_folder.hpp"
 
 namespace qz {
@@ -193,7 +194,10 @@ TEST_F(FileCommands, PipesAndDevicesAreRefusedWithoutWaiting) {
   for (const char* command : {"info pipe.epi", "unpack pipe.epi out.bin",
                               "pack zero.bin out.pk", "info zero.bin"}) {
     SCOPED_TRACE(command);
-    const ToolRun run = Tool(command, "ulimit -v 2000000; timeout 10");
+    // Under the sanitizers the tool needs its vast address space.
+    const ToolRun run = Tool(command, testing::kMemoryLimitWorks
+                                          ? "ulimit -v 2000000; timeout 10"
+                                          : "timeout 10");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_NE(run.err.find("not a regular file"), std::string::npos)
         << run.err;
