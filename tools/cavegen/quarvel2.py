@@ -232,21 +232,40 @@ def cave_k():
     return finish(c, "K", 0.55, 200)
 
 
+def moth_hollows(c, spots):
+    """Hollows of three by two with a butterfly in each, under a lid of sand
+    with one boulder on it: dig the sand under the boulder while the
+    butterfly passes below, and the boulder brings it down as diamonds."""
+    for x, y in spots:
+        c.fill(x - 1, y - 2, x + 3, y + 2, ".")
+        c.fill(x, y, x + 2, y + 1, " ")
+        c.put(x + 1, y - 2, "r")
+        c.put(x, y + 1, "B")
+        for a in range(x - 1, x + 4):
+            c.put(a, y + 2, "w")
+
+
 def cave_l():
     c, r = base("L", "Boulder Garden",
                 ["A garden grown over with boulders: one in five cells. Plan",
-                 "every tunnel."], scheme="jungle")
+                 "every tunnel. Three butterflies flit in hollows under a lid",
+                 "of sand: dig out the sand under a lid's boulder as one",
+                 "passes, and it comes down as diamonds."], scheme="jungle")
     parts.field(c, 2, 2, 39, 21, r, rocks=0.18, diamonds=0.07)
     parts.ledges(c, 3, 3, 37, 20, r, 5)
+    moth_hollows(c, [(10, 7), (24, 12), (31, 5)])
     return finish(c, "L", 0.6, 200)
 
 
 def cave_m():
     c, r = base("M", "Deep Rubble",
                 ["A wider cave, deep in rubble, with hollows where it has",
-                 "already come down."], w=48, h=28, scheme="slate")
+                 "already come down, and two where butterflies live under a",
+                 "boulder on a lid of sand: the diamonds they hold are the",
+                 "quickest found."], w=48, h=28, scheme="slate")
     parts.field(c, 2, 2, 47, 27, r, rocks=0.2, diamonds=0.06, empty=0.05)
     parts.settle(c)
+    moth_hollows(c, [(14, 14), (34, 8)])
     return finish(c, "M", 0.55, 240)
 
 

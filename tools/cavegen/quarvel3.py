@@ -37,28 +37,65 @@ def maze_cave(cave, title, notes, scheme, w=40, h=22, path=".", braid=0.0,
     return E.finish(c, share, time, exit_=exit_at, clear_exit=0)
 
 
+def undermine(c, r, x2, y2, p, x1=3, y1=4):
+    """Rocks set in the ceiling of the passages, resting on the sand below:
+    dig through under one and it drops into the passage behind you, to be
+    pushed aside on the way back; where a passage runs above it too, the
+    hole it leaves is a new way through. Only in wall (wall to either side,
+    so it cannot roll off) and off the first passages, so that none comes
+    down on the hero at the start."""
+    for x, y in cells_of(c, "w", x1, y1, x2, y2 - 1):
+        if (c.get(x, y + 1) == "." and c.get(x, y - 1) in "w." and c.get(x - 1, y) == "w"
+                and c.get(x + 1, y) == "w" and c.get(x - 1, y + 1) in ". d"
+                and c.get(x + 1, y + 1) in ". d" and r.random() < p):
+            c.put(x, y, "r")
+
+
+def reachable(c, start=(2, 2)):
+    seen, todo = {start}, [start]
+    while todo:
+        x, y = todo.pop()
+        for nx, ny in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+            if (nx, ny) not in seen and c.get(nx, ny) in ". dXP":
+                seen.add((nx, ny))
+                todo.append((nx, ny))
+    return seen
+
+
+def moths(c, r, x2, y2, n, x1=10, y1=6):
+    """Butterflies in the open passages, where they flit along the walls."""
+    for x, y in r.sample(cells_of(c, " ", x1, y1, x2, y2), n):
+        c.put(x, y, "B")
+
+
 def cells_of(c, ch, x1, y1, x2, y2):
     return [(x, y) for y in range(y1, y2 + 1) for x in range(x1, x2 + 1) if c.get(x, y) == ch]
 
 
 def cave_a():
+    def extra(c, r, x2, y2):
+        undermine(c, r, x2, y2, 0.12, x1=8)
     return maze_cave("A", "First Turnings",
-                     ["A maze dug in sand. The diamonds wait where the passages",
-                      "end."], "moss")
+                     ["A maze dug in sand. Rocks rest at the heads of some ways",
+                      "down: dig beneath one and step aside as it comes. The",
+                      "diamonds wait where the passages end."], "moss", extra=extra)
 
 
 def cave_b():
     def extra(c, r, x2, y2):
         parts.scatter(c, 2, 2, x2, y2, r, "d", 12, on=" ")
+        moths(c, r, x2, y2, 2, x1=14)
     return maze_cave("B", "Hedge Maze",
-                     ["An open maze with loops: nothing to dig, only the way to",
-                      "find."], "jungle", path=" ", braid=0.5, extra=extra)
+                     ["An open maze with loops, and two butterflies flitting",
+                      "round them: nothing to dig, only the way to find and the",
+                      "moment to take it."], "jungle", path=" ", braid=0.5, extra=extra)
 
 
 def cave_c():
     c, r = E.base("C", "Twin Mazes",
                   ["Two mazes side by side and one door between them. Find it",
-                   "before you run out of time."], scheme="copper")
+                   "before you run out of time; in the second, rocks hang over",
+                   "the ways down."], scheme="copper")
     c.fill(2, 2, 39, 21, "w")
     left = parts.maze(c, 2, 2, 18, 20, r)
     right = parts.maze(c, 22, 2, 38, 20, r)
@@ -71,6 +108,7 @@ def cave_c():
     for x, y in cells_of(c, ".", 2, 2, 38, 20):
         if r.random() < 0.05:
             c.put(x, y, "d")
+    undermine(c, r, 38, 20, 0.3, x1=22)
     return E.finish(c, 0.65, 200, exit_=exit_at, clear_exit=0)
 
 
@@ -89,9 +127,13 @@ def cave_d():
 
 
 def cave_e():
+    def extra(c, r, x2, y2):
+        undermine(c, r, x2, y2, 0.3, x1=10)
     return maze_cave("E", "Labyrinth",
-                     ["A bigger maze, wider than the screen. Remember where you",
-                      "have been."], "slate", w=48, h=28, share=0.55, time=240)
+                     ["A bigger maze, wider than the screen, with rocks waiting",
+                      "over its ways down. Remember where you have been, and",
+                      "what you have loosened."], "slate", w=48, h=28, share=0.55,
+                     time=240, extra=extra)
 
 
 def cave_f():
@@ -140,9 +182,13 @@ def cave_f():
 
 
 def cave_g():
+    def extra(c, r, x2, y2):
+        undermine(c, r, x2, y2, 0.5, x1=8)
     return maze_cave("G", "Dead Ends",
                      ["Every dead end holds a diamond, and you need nearly all of",
-                      "them."], "ice", end_diamonds=1.0, share=0.85)
+                      "them; rocks sit over half the ways down, and a rock that",
+                      "falls into a dead end shuts it."], "ice", end_diamonds=1.0,
+                     share=0.8, extra=extra)
 
 
 def cave_h():
@@ -206,6 +252,7 @@ def cave_k():
 
 def cave_l():
     def extra(c, r, x2, y2):
+        undermine(c, r, x2, y2, 0.25, x1=8)
         # Gems grown into the walls: each one taken is a new way through.
         for x, y in cells_of(c, "w", 3, 3, x2 - 1, y2 - 1):
             if (c.get(x - 1, y) == "." and c.get(x + 1, y) == "." and c.get(x, y + 1) == "w"
@@ -213,14 +260,19 @@ def cave_l():
                 c.put(x, y, "d")
     return maze_cave("L", "Gem Walls",
                      ["Diamonds have grown into the walls of this maze. Every one",
-                      "you take opens a way through."], "clay", end_diamonds=0.3,
+                      "you take opens a way through, and some let a rock down."],
+                     "clay", end_diamonds=0.3,
                      extra=extra, share=0.6)
 
 
 def cave_m():
+    def extra(c, r, x2, y2):
+        undermine(c, r, x2, y2, 0.3, x1=8)
+        moths(c, r, x2, y2, 2, x1=30, y1=12) if cells_of(c, " ", 30, 12, x2, y2) else None
     return maze_cave("M", "Catacombs",
                      ["Catacombs that go on and on, far past the edges of the",
-                      "screen."], "classic", w=56, h=32, share=0.7, time=300)
+                      "screen, with loose rocks over the stairs down."], "classic",
+                     w=56, h=32, share=0.7, time=300, extra=extra)
 
 
 def cave_n():
@@ -289,8 +341,11 @@ def small(cave, title, notes, scheme, path, braid, extra=None, share=0.7):
 
 
 def cave_x1():
-    return small("X1", "Little Maze", ["A small maze and a life for finding your way."],
-                 "frost", ".", 0.0)
+    def extra(c, r):
+        undermine(c, r, 18, 12, 0.9, x1=4, y1=3)
+    return small("X1", "Little Maze", ["A small maze with rocks over its ways down, and a",
+                                       "life for finding your way."],
+                 "frost", ".", 0.0, extra)
 
 
 def cave_x2():
@@ -298,8 +353,9 @@ def cave_x2():
         for x, y in cells_of(c, " ", 2, 2, 18, 12):
             if r.random() < 0.3:
                 c.put(x, y, "d")
-    return small("X2", "Open Ways", ["An open maze strewn with diamonds."], "sunset", " ", 0.6,
-                 extra)
+        moths(c, r, 18, 12, 1, x1=8, y1=4)
+    return small("X2", "Open Ways", ["An open maze strewn with diamonds, and a butterfly",
+                                     "going round it."], "sunset", " ", 0.6, extra)
 
 
 def cave_x3():
@@ -307,8 +363,9 @@ def cave_x3():
         for x, y in cells_of(c, "w", 3, 3, 17, 11):
             if c.get(x - 1, y) == "." and c.get(x + 1, y) == "." and r.random() < 0.4:
                 c.put(x, y, "d")
-    return small("X3", "Gem Garden", ["A little maze with gems in its walls."], "ochre",
-                 ".", 0.3, extra)
+        undermine(c, r, 18, 12, 0.4, x1=6)
+    return small("X3", "Gem Garden", ["A little maze with gems in its walls and rocks",
+                                      "over its ways down."], "ochre", ".", 0.3, extra)
 
 
 def cave_x4():

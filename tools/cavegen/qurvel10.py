@@ -168,8 +168,10 @@ def maze(c, r, x1, y1, cols, rows, wall="w", floor=".", braid=0.0):
 def cave_c():
     c, r = new("C", "Catacombs",
                ["Old tunnels in every direction, filled up with sand. The",
-                "diamonds were left at the ends of the blind passages; the",
-                "exit is somewhere in the middle of it all."],
+                "diamonds were left at the ends of the blind passages, and a",
+                "butterfly flits round each hall where the tunnels caved in:",
+                "dig in when it has turned away. The exit is somewhere in the",
+                "middle of it all."],
                64, 48, "ochre")
     c.vline(63, 2, 47, "w")
     c.hline(2, 63, 47, "w")
@@ -177,13 +179,15 @@ def cave_c():
     r.shuffle(ends)
     for x, y in ends[:40]:
         c.put(x, y, "d")
-    # A few halls where the old tunnels caved in.
+    # A few halls where the old tunnels caved in, each with its butterfly;
+    # it stays in its hall until a tunnel dug into it lets it out.
     for x, y in [(13, 9), (41, 13), (23, 33), (51, 37), (7, 39)]:
         pocket(c, x, y, 5, 3)
         c.put(x + 2, y + 2, "d")
+        c.put(x, y, "B")
     c.put(3, 3, "P")
     c.put(33, 25, "X")
-    c.time, c.require, c.dpoints, c.dextra = 240, 30, 5, 10
+    c.time, c.require, c.dpoints, c.dextra = 409, 30, 5, 10
     return c
 
 
