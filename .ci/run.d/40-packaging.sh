@@ -100,12 +100,13 @@ window=$(DISPLAY=$display xdotool search --name '^Quarvel Zint$' | head -1)
 [ -n "$window" ] || fail "no window titled Quarvel Zint"
 # The editor's file manager saves the episode in memory as T.EPI: F12, F4,
 # F3, a name, Enter.
+# Each screen gets time to come up on a busy machine before its key.
 for key in F12 F4 F3 t Return; do
-  sleep 1
+  sleep 2
   DISPLAY=$display xdotool key --window "$window" "$key"
 done
 saved=$home/.local/share/quarvel-zint/T.EPI
-for _ in $(seq 50); do [ -s "$saved" ] && break; sleep 0.1; done
+for _ in $(seq 150); do [ -s "$saved" ] && break; sleep 0.1; done
 [ -s "$saved" ] || { ls -laR "$home"; fail "the save did not reach the user's folder"; }
 [ "$(stat -c %u "$saved")" = 65534 ] || fail "the save is not the player's"
 [ ! -e "$prefix/games/T.EPI" ] || fail "the save went beside the root-owned executable"
