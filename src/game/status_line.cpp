@@ -67,18 +67,14 @@ bool SameTexts(const StatusLine& a, const StatusLine& b) {
 struct BarCache {
   bool valid = false;
   StatusLine line;
-  std::vector<const MaskImage*> glyphs;
+  GlyphTable glyphs;
   std::vector<uint16_t> pixels =
       std::vector<uint16_t>(size_t{kScreenWidth} * kBarHeight);
 };
 BarCache bar;
 
-std::vector<const MaskImage*> GlyphsOf(const StatusLine& line) {
-  std::vector<const MaskImage*> glyphs;
-  for (int i = 0; i < line.count; ++i)
-    for (const char c : line.texts[i].text)
-      glyphs.push_back(Glyph(static_cast<uint8_t>(c)));
-  return glyphs;
+bool SameGlyphs(const GlyphTable& a, const GlyphTable& b) {
+  return std::memcmp(a.glyph, b.glyph, sizeof a.glyph) == 0;
 }
 
 // The target is the whole screen at its depth, unclipped, as the game's
@@ -143,12 +139,10 @@ void DrawStatusBar(const ViewState& view) {
   const bool screen = OnWholeScreen();
   StatusLine line = StatusLineTexts(view);
   auto* rows = reinterpret_cast<uint16_t*>(draw_target.pixels);
-  if (screen && bar.valid && SameTexts(line, bar.line)) {
-    std::vector<const MaskImage*> glyphs = GlyphsOf(line);
-    if (glyphs == bar.glyphs) {
-      std::memcpy(rows, bar.pixels.data(), bar.pixels.size() * 2);
-      return;
-    }
+  if (screen && bar.valid && SameTexts(line, bar.line) &&
+      SameGlyphs(glyph_table, bar.glyphs)) {
+    std::memcpy(rows, bar.pixels.data(), bar.pixels.size() * 2);
+    return;
   }
   FillRect(0, 0, kScreenWidth, kBarHeight - 1, ColourFromRGB(0x000000));
   for (int i = 0; i < line.count; ++i)
@@ -157,7 +151,7 @@ void DrawStatusBar(const ViewState& view) {
   bar.valid = screen;
   if (!screen) return;
   std::memcpy(bar.pixels.data(), rows, bar.pixels.size() * 2);
-  bar.glyphs = GlyphsOf(line);
+  bar.glyphs = glyph_table;
   bar.line = std::move(line);
 }
 
