@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool
   clang
   desktop-file-utils appstream groff-base lintian dpkg-dev file
+  valgrind python3
 )
 missing=()
 for p in "${packages[@]}"; do
