@@ -25,6 +25,8 @@ inline const char* CheckKeyScript(const uint8_t* data, size_t size) {
   for (const tool::TimedEvent& t : events) {
     if (t.at < last) return "events out of time order";
     last = t.at;
+    // A pad's entries go to the host as pad input; their event is unused.
+    if (t.is_pad) continue;
     const HostEvent& e = t.event;
     switch (e.type) {
       case HostEventType::kKeyDown:
