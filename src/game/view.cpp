@@ -235,8 +235,8 @@ void DrawViewFrame(const ViewState& v) {
   DrawStatusBar(v);
   // Low in the middle of the view, where the eye rests between the moves.
   if (v.replay_mark) {
-    FillRect(104, 210, 215, 229, black);
-    DrawBigText(112, 212, "REPLAY", 0xFFFF00);
+    FillRect(104, 210, 215, 227, black);
+    DrawBigText(112, 214, "REPLAY", 0xFFFF00);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <ctime>
 #include <strings.h>
 
@@ -71,13 +70,6 @@ int RecordingInfo(const std::string& path) {
       DateText(r.date).c_str(), EndName(r.end), r.duration_ms, r.scans,
       r.keys.size(), r.clock.size(), r.score, r.lives, r.end_score, r.end_lives,
       r.end_time_left, r.CaveScore());
-  if (std::getenv("QZ_DUMP_RECORDING") != nullptr) {
-    for (const auto& k : r.keys)
-      std::fprintf(stderr, "key %u %u %d\n", k.step, k.scans, k.key);
-    for (auto c : r.clock) std::fprintf(stderr, "clock %u\n", c);
-    for (size_t i = 0; i < r.held.size(); ++i)
-      std::fprintf(stderr, "held %zu %d\n", i, r.held[i]);
-  }
   return 0;
 }
 
