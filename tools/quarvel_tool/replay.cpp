@@ -14,6 +14,7 @@
 #include "game/scan.hpp"
 #include "game/session.hpp"
 #include "platform/display.hpp"
+#include "platform/font.hpp"
 #include "platform/headless_host.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
@@ -38,7 +39,8 @@ constexpr char kHelp[] =
     "  --screenshot PREFIX --at MS,...   write the frame shown MS virtual\n"
     "      milliseconds after the start as PREFIX-MS.png, for each MS\n\n"
     "Exit status: 0 after a playback (whether or not it matches), 1 for a\n"
-    "recording that cannot be read, 2 for a bad option.\n";
+    "recording that cannot be read or a screenshot that could not be taken\n"
+    "(a moment after the end, a file not written), 2 for a bad option.\n";
 
 struct Shots {
   std::string prefix;
@@ -157,6 +159,7 @@ int RunReplay(const std::vector<std::string>& args) {
   const bool screen = !shots.at.empty();
   if (screen) {
     StartDevices();
+    LoadFont();  // the status line's
     shots.host = host.get();
     host->SetOnPump(&OnPump);
   }
@@ -167,10 +170,19 @@ int RunReplay(const std::vector<std::string>& args) {
   scan_watch.after_scan = &AfterScan;
   PlayRecording(recording, false);
   scan_watch.after_scan = nullptr;
+  const uint32_t ended_at = host->Ticks();
   StopTickClock();
   ReleaseSoundCopies();
-  if (screen) StopDevices();
+  if (screen) {
+    FreeFont();
+    StopDevices();
+  }
 
+  for (; shots.next < shots.at.size(); ++shots.next) {
+    std::fprintf(stderr, "quarvel-tool replay: no frame at %u ms: the playback ended at %u ms\n",
+                 shots.at[shots.next], ended_at);
+    shots.failed = true;
+  }
   const Snapshot end = TakeSnapshot();
   InstallHost(nullptr);
   bool matches;
