@@ -202,6 +202,10 @@ void PadSet::DisconnectAll(std::vector<HostEvent>* out) {
   pads_.clear();
 }
 
+void PadSet::ReleaseAll(std::vector<HostEvent>* out) {
+  for (auto& [id, mapper] : pads_) mapper.ReleaseAll(out);
+}
+
 bool PadSet::Connected(int pad) const {
   return std::any_of(pads_.begin(), pads_.end(),
                      [pad](const auto& p) { return p.first == pad; });

@@ -90,6 +90,8 @@ class PadSet {
   // The pad's held keys go up; the game sees a key released.
   void Disconnect(int pad, std::vector<HostEvent>* out);
   void DisconnectAll(std::vector<HostEvent>* out);
+  // Every pad lets go of its keys but stays plugged in.
+  void ReleaseAll(std::vector<HostEvent>* out);
   bool Connected(int pad) const;
   int count() const { return static_cast<int>(pads_.size()); }
   // Input of a pad that is not plugged in is dropped.

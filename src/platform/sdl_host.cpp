@@ -378,6 +378,7 @@ struct SdlHost::State {
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
         focused = false;
+        PadsLoseFocus();
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         focused = true;
@@ -398,6 +399,10 @@ struct SdlHost::State {
   // or in the player's data folder. A game without pads runs on regardless.
   void StartPads() {
     if (pads_started) return;
+    // SDL drops pad events while no window has its keyboard focus, and
+    // without a window manager none ever gets it; the focus the window
+    // manager does report is heeded below (PadsHeard) instead.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
     pads_started = true;
     for (const std::string& folder : PadMappingFolders()) {
@@ -483,7 +488,19 @@ struct SdlHost::State {
     }
   }
 
+  // Pads steer the game only while it has the focus, as the keyboard does.
+  bool PadsHeard() const { return focused; }
+
+  // Another window took the focus: what the pads held goes up, and a
+  // button still held when the focus comes back counts once pressed anew.
+  void PadsLoseFocus() {
+    std::vector<HostEvent> released;
+    pads.ReleaseAll(&released);
+    Append(released);
+  }
+
   void PadButtonEvent(const SDL_ControllerButtonEvent& b) {
+    if (!PadsHeard()) return;
     PadButton button;
     if (!PadButtonOf(b.button, &button)) return;
     std::vector<HostEvent> events;
@@ -493,6 +510,7 @@ struct SdlHost::State {
   }
 
   void PadAxisEvent(const SDL_ControllerAxisEvent& a) {
+    if (!PadsHeard()) return;
     PadAxis axis;
     if (a.axis == SDL_CONTROLLER_AXIS_LEFTX) {
       axis = PadAxis::kLeftX;
@@ -507,7 +525,7 @@ struct SdlHost::State {
   }
 
   void PadRepeat() {
-    if (pads.count() == 0) return;
+    if (pads.count() == 0 || !PadsHeard()) return;
     std::vector<HostEvent> events;
     pads.Repeat(SDL_GetTicks(), &events);
     Append(events);

@@ -1,0 +1,107 @@
+// The SDL host with a pad SDL makes up itself (a virtual controller), on
+// SDL's window-less video driver: plugged in, pressed and pulled out, it
+// must give the game's key events as the shared pad map says.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/host.hpp"
+#include "platform/pad_map.hpp"
+#include "platform/sdl_host.hpp"
+
+namespace qz {
+namespace {
+
+PadContext InACave() { return PadContext::kCave; }
+
+// "down 32" and so on: what the host handed on over a few passes.
+std::string Drain(SdlHost& host) {
+  std::string out;
+  HostEvent e;
+  for (int pass = 0; pass < 20; ++pass) {
+    SDL_Delay(2);
+    while (host.PollEvent(&e)) {
+      if (e.type == HostEventType::kKeyDown) out += "down " + std::to_string(e.key) + ' ';
+      if (e.type == HostEventType::kKeyUp) out += "up " + std::to_string(e.key) + ' ';
+      if (e.type == HostEventType::kChar) out += "char " + std::to_string(e.ch) + ' ';
+    }
+  }
+  return out;
+}
+
+TEST(SdlHostPads, AVirtualPadIsHeardLetsGoWithTheFocusAndWhenPulledOut) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);  // asked for, so the host accepts it
+  SdlHost host;
+  ASSERT_TRUE(host.OpenWindow("pads")) << host.LastError();
+  SetPadContextSource(&InACave);
+
+  SDL_VirtualJoystickDesc desc;
+  SDL_zero(desc);
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  if (!SDL_IsGameController(index)) {
+    SDL_JoystickDetachVirtual(index);
+    GTEST_SKIP() << "this SDL gives virtual pads no controller mapping";
+  }
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr);
+  EXPECT_EQ(Drain(host), "");  // plugged in: no key yet
+
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  EXPECT_EQ(Drain(host), "down 32 char 32 ");
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 8000);
+  EXPECT_EQ(Drain(host), "");  // inside the dead zone
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  EXPECT_EQ(Drain(host), "down 39 ");
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+  EXPECT_EQ(Drain(host), "down 19 ");
+
+  // Another window takes the focus: the pad lets go and is not heard until
+  // it comes back; a button held meanwhile counts once pressed anew.
+  SDL_Event focus;
+  SDL_zero(focus);
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&focus);
+  EXPECT_EQ(Drain(host), "up 39 up 32 up 19 ");
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 0);
+  EXPECT_EQ(Drain(host), "");
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&focus);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+  EXPECT_EQ(Drain(host), "");
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 31000);
+  const std::string again = Drain(host);
+  EXPECT_NE(again.find("down 32 char 32"), std::string::npos) << again;
+  EXPECT_NE(again.find("down 19"), std::string::npos) << again;
+  EXPECT_NE(again.find("down 39"), std::string::npos) << again;
+
+  // Pulled out with A, Start and the stick held: every key goes up.
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  // In whatever order SDL reports the going, each key goes up once.
+  std::vector<std::string> released;
+  std::string rest = Drain(host);
+  for (size_t at; (at = rest.find(' ', rest.find(' ') + 1)) != std::string::npos;
+       rest.erase(0, at + 1))
+    released.push_back(rest.substr(0, at));
+  std::sort(released.begin(), released.end());
+  EXPECT_EQ(released, (std::vector<std::string>{"up 19", "up 32", "up 39"}));
+
+  SetPadContextSource(nullptr);
+  host.CloseWindow();
+}
+
+}  // namespace
+}  // namespace qz
