@@ -222,7 +222,7 @@ const std::vector<PageLine>& PadHelpLines() {
       {40, 152, "START-play", rgb::kGrey},
       {40, 160, "X    -this_screen", rgb::kGrey},
       {40, 168, "Y    -browse_intermiss.", rgb::kGrey},
-      {40, 176, "START-choose", rgb::kGrey},
+      {40, 176, "START-choose_in_list", rgb::kGrey},
       {40, 184, "B/", rgb::kGrey},
       {40, 192, "BACK -back", rgb::kGrey},
       {40, 200, "<_keyboard_keys", rgb::kDarkGrey},
