@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 
 #include "platform/files.hpp"
@@ -88,5 +90,15 @@ int main(int argc, char** argv) {
 
   qz::SdlHost host;
   host.SetStartFullscreen(!windowed);
-  return qz::RunProgram(host);
+  // Every loader refuses what it cannot hold; this is the last word should
+  // anything still run out of memory, so the player reads why instead of
+  // seeing an abort.
+  try {
+    return qz::RunProgram(host);
+  } catch (const std::bad_alloc&) {
+    std::fputs("quarvel-zint: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quarvel-zint: %s\n", e.what());
+  }
+  return 1;
 }

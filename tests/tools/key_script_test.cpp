@@ -103,6 +103,9 @@ TEST(KeyScriptTest, KeysGiveTheEventsOfARealWindow) {
        "50 buttons R at 0,0\n"},
       // Alt-Tab away and back, as a player's report shows it.
       {"100:focus- 20100:FOCUS+", "100 focus lost\n20100 focus back\n"},
+      // A tap at the clock's very end still lets go after it presses.
+      {"4294967290:space",
+       "4294967290 down 32\n4294967290 char 32\n4294967295 up 32\n"},
       // Written out of order, counted in time order.
       {"300:-up  \n 100:+up", "100 down 38\n300 up 38\n"},
       {"", ""},

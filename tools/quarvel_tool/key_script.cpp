@@ -184,7 +184,10 @@ bool AddEntry(const Entry& entry, Pointer& p, std::vector<TimedEvent>& out) {
       out.push_back({at, typed});
     }
   }
-  if (mode == ' ') out.push_back({at + kTapMs, up});
+  // A tap near the end of the clock's range lets go at its very end, so the
+  // key-up never wraps round to sort before its key-down.
+  if (mode == ' ')
+    out.push_back({at > UINT32_MAX - kTapMs ? UINT32_MAX : at + kTapMs, up});
   if (mode == '-') out.push_back({at, up});
   if (code == vk::kShift && mode != ' ') p.shift = mode == '+';
   return true;

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "command.hpp"
+#include "file_kinds.hpp"
 
 namespace qz::tool {
 namespace {
@@ -54,8 +57,18 @@ int main(int argc, char** argv) {
       std::fputs(c.help, stdout);
       return 0;
     }
-    return c.run(args);
+    // A command refuses what it cannot hold; should anything still run out
+    // of memory, say so rather than abort.
+    try {
+      return c.run(args);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "quarvel-tool %s: out of memory\n", c.name);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "quarvel-tool %s: %s\n", c.name, e.what());
+    }
+    return 1;
   }
-  std::fprintf(stderr, "quarvel-tool: unknown command '%s' (try --help)\n", name.c_str());
+  std::fprintf(stderr, "quarvel-tool: unknown command '%s' (try --help)\n",
+               qz::tool::Shown(name).c_str());
   return 2;
 }
