@@ -2,15 +2,26 @@
 # Installs the Debian packages the game and its tests need, skipping the ones
 # already there (so a warm machine does not wait for apt).
 set -euo pipefail
+# What to install: "play" (build and start the game), "test" (also run the
+# tests, the default) or "ci" (also the clang build, the packaging checks and
+# the benchmarks' tools). A player need not install a packager's tools.
+set_name=${1:-test}
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
-  xvfb xauth xdotool
-  clang
-  desktop-file-utils appstream groff-base lintian dpkg-dev file
-  valgrind python3
 )
+case $set_name in
+  play) ;;
+  test | ci)
+    packages+=(xvfb xauth xdotool clang-format)
+    if [ "$set_name" = ci ]; then
+      packages+=(clang desktop-file-utils appstream groff-base lintian dpkg-dev file
+                 valgrind python3)
+    fi
+    ;;
+  *) echo "usage: $0 [play|test|ci]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
