@@ -1,5 +1,9 @@
 #include "game/view.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "game/random.hpp"
 #include "game/recorder.hpp"
 #include "game/session.hpp"
@@ -197,17 +201,32 @@ int DisplayedImage(TileCode code, const ViewState& v) {
   return image >= 1 && image <= kTileCount ? image : tile::kEmpty;
 }
 
-void DrawViewFrame(const ViewState& v) {
+namespace {
+
+// What every tile code and the cover show in this frame.
+struct Looks {
+  const MemoryImage* look[256];
+  const MemoryImage* cover;
+};
+
+void WorkOutLooks(const ViewState& v, Looks* l) {
+  for (int code = 0; code < 256; ++code)
+    l->look[code] =
+        code <= kTileCount
+            ? TileImage(DisplayedImage(static_cast<TileCode>(code), v))
+            : l->look[0];
+  l->cover = CoverImage(v.cover_frame);
+}
+
+const MemoryImage* CellLook(const ViewState& v, const Looks& l, int i, int j) {
+  return v.cover[i][j] == 1 ? l.cover : l.look[v.tiles[i][j]];
+}
+
+// Every cell drawn straight into the target at the scroll offset: the way
+// for any target but the whole screen.
+void DrawCellsDirect(const ViewState& v, const Looks& l, uint32_t black) {
   const int32_t ox = v.scroll_x - FloorDiv(v.scroll_x, kCell) * kCell;
   const int32_t oy = v.scroll_y - FloorDiv(v.scroll_y, kCell) * kCell;
-  const uint32_t black = ColourFromRGB(0x000000);
-  // What each tile code shows in this frame, worked out once a frame.
-  const MemoryImage* look[256];
-  for (int code = 0; code < 256; ++code)
-    look[code] = code <= kTileCount
-                     ? TileImage(DisplayedImage(static_cast<TileCode>(code), v))
-                     : look[0];
-  const MemoryImage* cover = CoverImage(v.cover_frame);
   // Row by row, as the frame buffer lies in memory; no two cells overlap,
   // so the order changes nothing on the screen. A cell beyond the planes
   // is left as it is, so each row goes in runs of cells inside them.
@@ -222,12 +241,120 @@ void DrawViewFrame(const ViewState& v) {
       }
       const int first = i;
       for (; i < ViewState::kColumns && v.inside[i][j]; ++i)
-        row[i] = v.cover[i][j] == 1 ? cover : look[v.tiles[i][j]];
+        row[i] = CellLook(v, l, i, j);
       // Without its picture (no tileset loaded) a cell is at least not left
       // showing the frame before.
       PutTileRow(first * kCell - ox, y, row + first, i - first, black);
     }
   }
+}
+
+// The whole planes as last drawn, each cell at its own place. Copying tiles
+// to the screen at an odd scroll offset makes every tile row a store that
+// straddles cache lines; here they land on whole lines, only the cells that
+// show something new are drawn again, and the screen gets one copy of long
+// rows at the offset. The screen shows the same pixels either way.
+struct CaveCanvas {
+  static constexpr int32_t kWidth = kMaxWidth * kCell;
+  static constexpr int32_t kHeight = kMaxHeight * kCell;
+  // Room on the left for `pad`, which puts the cells' columns on whole
+  // cache lines of the block whatever address malloc gave it; a row of
+  // 33 lines keeps every row so.
+  static constexpr int32_t kPadMax = 32;
+  MemoryImage* image = nullptr;
+  int32_t pad = 0;
+  // What each cell holds: 0 never drawn, 1 black, else the image's address.
+  std::array<uintptr_t, kPlaneSize> shown{};
+  uint32_t generation = 0;
+
+  ~CaveCanvas() {
+    if (image != nullptr) FreeImage(image);
+  }
+  bool Ready() {
+    if (image == nullptr) {
+      image = NewMemoryImage(kWidth + kPadMax, kHeight);
+      if (image == nullptr) return false;
+      const auto origin = reinterpret_cast<uintptr_t>(image->Pixels());
+      pad = static_cast<int32_t>((64 - origin % 64) % 64 / 2);
+      shown.fill(0);
+      generation = tile_images.generation;
+    }
+    // A tileset loaded or released since: what each cell holds may show
+    // pictures that are gone, even under an address that came back.
+    if (generation != tile_images.generation) {
+      shown.fill(0);
+      generation = tile_images.generation;
+    }
+    return true;
+  }
+};
+CaveCanvas canvas;
+
+// The canvas can stand in for the cells when the target is the whole screen
+// at its depth, every picture is a whole tile, and the cells marked inside
+// are exactly those in the planes (a view made by hand may say otherwise).
+bool CanvasFits(const ViewState& v, const Looks& l) {
+  const DrawTarget& t = draw_target;
+  if (t.pixels == nullptr || t.depth != 16 || t.width != kScreenWidth ||
+      t.height != kScreenHeight || t.clip_x1 != 0 || t.clip_y1 != 0 ||
+      t.clip_x2 != kScreenWidth - 1 || t.clip_y2 != kScreenHeight - 1)
+    return false;
+  auto whole = [](const MemoryImage* m) {
+    return m == nullptr || (m->width == kCell && m->height == kCell);
+  };
+  for (int code = 0; code <= kTileCount; ++code)
+    if (!whole(l.look[code])) return false;
+  if (!whole(l.cover)) return false;
+  const int32_t cx = FloorDiv(v.scroll_x, kCell);
+  const int32_t cy = FloorDiv(v.scroll_y, kCell);
+  for (int i = 0; i < ViewState::kColumns; ++i)
+    for (int j = 0; j < ViewState::kRows; ++j)
+      if (v.inside[i][j] != InPlanes(cx + i + 1, cy + j + 1)) return false;
+  return canvas.Ready();
+}
+
+void DrawCellsThroughCanvas(const ViewState& v, const Looks& l,
+                            uint32_t black) {
+  const int32_t cx = FloorDiv(v.scroll_x, kCell);
+  const int32_t cy = FloorDiv(v.scroll_y, kCell);
+  for (int i = 0; i < ViewState::kColumns; ++i) {
+    for (int j = 0; j < ViewState::kRows; ++j) {
+      if (!v.inside[i][j]) continue;
+      const int32_t x = cx + i + 1;
+      const int32_t y = cy + j + 1;
+      const MemoryImage* m = CellLook(v, l, i, j);
+      const uintptr_t key = m != nullptr ? reinterpret_cast<uintptr_t>(m) : 1;
+      uintptr_t& held = canvas.shown[CellIndex(x, y)];
+      if (held == key) continue;
+      PutTileInto(canvas.image, canvas.pad + (x - 1) * kCell, (y - 1) * kCell,
+                  m, static_cast<uint16_t>(black));
+      held = key;
+    }
+  }
+  // The planes' part of the view: the cells beyond them are left as they
+  // are. The top row's part under the status line is covered by it anyway.
+  const int32_t left = std::max(0, -v.scroll_x);
+  const int32_t top = std::max(0, -v.scroll_y);
+  const int32_t right =
+      std::min<int32_t>(kScreenWidth, CaveCanvas::kWidth - v.scroll_x);
+  const int32_t bottom = std::min<int32_t>(kScreenHeight - kStatusHeight,
+                                           CaveCanvas::kHeight - v.scroll_y);
+  if (right <= left || bottom <= top) return;
+  PutImagePart(left, kStatusHeight + top, canvas.image,
+               canvas.pad + v.scroll_x + left, v.scroll_y + top, right - left,
+               bottom - top);
+}
+
+}  // namespace
+
+void DrawViewFrame(const ViewState& v) {
+  const uint32_t black = ColourFromRGB(0x000000);
+  Looks looks;
+  WorkOutLooks(v, &looks);
+  if (CanvasFits(v, looks))
+    DrawCellsThroughCanvas(v, looks, black);
+  else
+    DrawCellsDirect(v, looks, black);
   if (v.flash == 1)
     FillRect(0, kStatusHeight, kScreenWidth - 1, kScreenHeight - 1,
              ColourFromRGB(0xFFFFFF));

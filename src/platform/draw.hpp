@@ -19,6 +19,15 @@ int PutImage(int32_t x, int32_t y, const MemoryImage* image);
 // tiles inside the clip at the screen's depth go row by row across them all.
 void PutTileRow(int32_t x, int32_t y, const MemoryImage* const* images,
                 int count, uint32_t missing);
+// The w x h part of `image` whose top-left pixel is (sx, sy), drawn at
+// (x, y) as PutImage would draw that part alone; the part is first cut to
+// the image.
+int PutImagePart(int32_t x, int32_t y, const MemoryImage* image, int32_t sx,
+                 int32_t sy, int32_t w, int32_t h);
+// A 16 x 16 tile at (x, y) of a 2-byte `canvas` (not the target), which it
+// must lie inside; a missing tile is filled with `missing`.
+void PutTileInto(MemoryImage* canvas, int32_t x, int32_t y,
+                 const MemoryImage* tile, uint16_t missing);
 // Copies the pixels that are not 0 (every byte of the pixel zero).
 int PutImageTransparent(int32_t x, int32_t y, const MemoryImage* image);
 // Sets `colour` (a pixel value of the target) wherever the mask is not 0.

@@ -234,6 +234,7 @@ void LoadTileset(ColourScheme scheme) {
   for (int k = 1; k <= kCoverCount; ++k)
     tile_images.cover[k] = CoverFrame(k, tile_images.tile[tile::kBlock]);
   tile_images.loaded = true;
+  ++tile_images.generation;
 }
 
 void FreeTileset() {
@@ -242,6 +243,7 @@ void FreeTileset() {
   for (auto*& image : tile_images.cover)
     if (image != nullptr) FreeImage(image);
   tile_images.loaded = false;
+  ++tile_images.generation;
 }
 
 }  // namespace qz

@@ -66,6 +66,9 @@ struct TileImages {
   MemoryImage* tile[kTileCount + 1] = {};
   MemoryImage* cover[kCoverCount + 1] = {};
   bool loaded = false;
+  // Counts loads and releases, so a drawing that keeps pictures made from
+  // these knows they are stale even where a new image has an old address.
+  uint32_t generation = 0;
 };
 extern TileImages tile_images;
 

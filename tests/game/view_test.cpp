@@ -400,5 +400,62 @@ TEST_F(CaveFrameTest, AFrameWithoutTilesStillCoversTheLastOne) {
       ASSERT_EQ(Screen(x, y), 0) << x << "," << y;
 }
 
+// On the whole screen the cells come from a kept drawing of the cave that
+// is brought up to date; on any other target every cell is drawn. Frame
+// after frame, through scrolling, animation, changed cells, covers, a new
+// tileset and views reaching past the planes, the two must look the same.
+TEST_F(CaveFrameTest, KeptCaveLooksLikeEveryCellDrawn) {
+  uint32_t seed = 7;
+  for (int i = 0; i < kPlaneSize; ++i) {
+    seed = seed * 1103515245u + 12345;
+    grid.tiles[i] = static_cast<uint8_t>(1 + (seed >> 16) % 90);
+  }
+  session.magic_wall_time = -3;
+  std::vector<uint16_t> kept(320 * 240, 0x1234), drawn(321 * 240, 0x1234);
+  const struct {
+    const char* what;
+    void (*change)();
+  } steps[] = {
+      {"first frame", [] {}},
+      {"same again", [] {}},
+      {"a pixel right", [] { session.scroll_x += 1; }},
+      {"odd offsets", [] { session.scroll_x = 37, session.scroll_y = 21; }},
+      {"a cell on", [] { session.scroll_x += 16; }},
+      {"animation steps", [] {
+         anim.diamond_frame = 4, anim.hero_frame = 7, anim.amoeba_frame = 2;
+       }},
+      {"cells change", [] {
+         grid.Tile(4, 3) = tile::kRock, grid.Tile(5, 3) = tile::kEmpty;
+       }},
+      {"covers", [] {
+         for (int x = 1; x <= 30; x += 2) grid.cover[CellIndex(x, 3)] = 1;
+         anim.cover_frame = 6;
+       }},
+      {"cover steps", [] { anim.cover_frame = 7; }},
+      {"bonus flash", [] { session.bonus_flash = 1, anim.bonus_frame = 3; }},
+      {"new colours", [] { LoadTileset(MakeScheme(3, 5, 9)); }},
+      {"far corner", [] { session.scroll_x = 704, session.scroll_y = 544; }},
+      {"past the corner", [] { session.scroll_x = 900, session.scroll_y = 700; }},
+      {"before the start", [] { session.scroll_x = -21, session.scroll_y = -35; }},
+      {"no tileset", [] { FreeTileset(); }},
+      {"tileset back", [] { LoadTileset(kNoScheme); }},
+      {"back home", [] { session.scroll_x = 3, session.scroll_y = 0; }},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    ViewState v;
+    TakeViewState(&v);
+    SetDrawTarget(320, 240, 16, kept.data());
+    DrawViewFrame(v);
+    SetDrawTarget(321, 240, 16, drawn.data());
+    SetClipRect(0, 0, 320, 240);
+    DrawViewFrame(v);
+    for (int y = 0; y < 240; ++y)
+      ASSERT_TRUE(std::equal(kept.begin() + y * 320, kept.begin() + y * 320 + 320,
+                             drawn.begin() + y * 321))
+          << step.what << ", row " << y;
+  }
+}
+
 }  // namespace
 }  // namespace qz
