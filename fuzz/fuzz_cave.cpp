@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "fuzz_target.hpp"
 #include "base/cave_format.hpp"
+#include "fuzz_target.hpp"
 
 namespace qz::fuzz {
 

@@ -50,7 +50,8 @@ inline const char* CheckFontFile(const uint8_t* data, size_t size) {
     for (int i = 0; i <= kGlyphSlots && broken == nullptr; ++i)
       if (glyph_table.glyph[i] != before.glyph[i])
         broken = "a refused font changed the glyphs in use";
-    if (broken == nullptr && (Glyph(1)->Pixels()[3] != 1 || Glyph(4) != nullptr))
+    if (broken == nullptr &&
+        (Glyph(1)->Pixels()[3] != 1 || Glyph(4) != nullptr))
       broken = "a refused font changed the glyphs in use";
   } else if (size < kFontHeaderBytes) {
     broken = "a font shorter than its header loaded";

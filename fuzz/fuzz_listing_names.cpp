@@ -73,9 +73,11 @@ inline const char* CheckFileList(const FileList& list,
   if (list.entries.size() > list.capacity) return "a list outgrew its room";
   std::set<std::string> seen;
   for (const ListEntry& e : list.entries) {
-    if (!ShownName(e.display_name)) return "a shown name is not 8 shown characters";
+    if (!ShownName(e.display_name))
+      return "a shown name is not 8 shown characters";
     if (e.internal != 0) continue;
-    if (expected.count(e.file_name) == 0) return "a list shows a file it must not";
+    if (expected.count(e.file_name) == 0)
+      return "a list shows a file it must not";
     if (!seen.insert(e.file_name).second) return "a list shows a file twice";
   }
   if (expected.size() <= room && seen.size() != expected.size())
@@ -127,7 +129,8 @@ inline const char* CheckListingNames(const uint8_t* data, size_t size) {
   for (const std::string& f : folders)
     if (f[0] != '.') sets.insert(f);
   const char* broken = CheckFileList(listings.episodes, episodes, 118);
-  if (broken == nullptr) broken = CheckFileList(listings.cave_files, caves, 512);
+  if (broken == nullptr)
+    broken = CheckFileList(listings.cave_files, caves, 512);
   if (broken == nullptr) broken = CheckFileList(listings.maps, maps, 256);
   if (broken == nullptr) broken = CheckFileList(listings.tilesets, sets, 511);
   int internal = 0;
@@ -135,8 +138,8 @@ inline const char* CheckListingNames(const uint8_t* data, size_t size) {
   if (broken == nullptr && (internal != 10 || listings.episodes.count() < 1 ||
                             listings.episodes[1].internal != 1))
     broken = "the built-in episodes lost their places";
-  if (broken == nullptr && (listings.tilesets.count() < 1 ||
-                            listings.tilesets[1].file_name != "*"))
+  if (broken == nullptr &&
+      (listings.tilesets.count() < 1 || listings.tilesets[1].file_name != "*"))
     broken = "the built-in tileset is not the first";
   for (const std::string& f : files) {
     if (broken != nullptr) break;

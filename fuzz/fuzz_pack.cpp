@@ -27,13 +27,12 @@ inline std::vector<uint8_t> PackFromCompact(const uint8_t* data, size_t size) {
   std::vector<uint8_t> image(kPackDirectoryBytes, 0);
   if (size == 0) return image;
   const size_t wanted = std::min<size_t>(data[0], kPackEntryCount);
-  const size_t records =
-      std::min(wanted, (size - 1) / kCompactRecordBytes);
+  const size_t records = std::min(wanted, (size - 1) / kCompactRecordBytes);
   for (size_t i = 0; i < records; ++i) {
     const uint8_t* in = data + 1 + i * kCompactRecordBytes;
     uint8_t* out = image.data() + i * kPackEntryBytes;
-    std::memcpy(out, in, 4);              // length and three name bytes
-    std::memcpy(out + 68, in + 4, 8);     // size and offset
+    std::memcpy(out, in, 4);           // length and three name bytes
+    std::memcpy(out + 68, in + 4, 8);  // size and offset
   }
   const size_t blob = 1 + records * kCompactRecordBytes;
   image.insert(image.end(), data + blob, data + size);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_target.hpp"
 #include "base/lzhuf.hpp"
+#include "fuzz_target.hpp"
 
 namespace qz::fuzz {
 

@@ -35,14 +35,15 @@ while IFS= read -r file; do
 done < <(find src -name '*.cpp' -o -name '*.hpp' | sort)
 
 # Nothing above the host knows SDL: not its headers, not its types. (The
-# bare SDL program in bench/ is the yardstick the game is measured against,
-# not part of the game.)
+# SDL host's own tests in tests/sdl/ drive SDL to test it, and the bare SDL
+# program in bench/ is the yardstick the game is measured against.)
 while IFS= read -r hit; do
   echo "$hit: SDL outside the SDL host"
   status=1
 done < <(grep -rnE '\bSDL_|<SDL' src tools bench fuzz tests --include='*.cpp' \
            --include='*.hpp' --include='*.h' --include='*.c' \
-           | grep -v -e '^src/platform/sdl_host\.' -e '^bench/min_sdl\.c:' \
+           | grep -v -e '^src/platform/sdl_host\.' -e '^tests/sdl/' \
+                     -e '^bench/min_sdl\.c:' \
            | cut -d: -f1,2 || true)
 
 if ((status == 0)); then echo "the house is in order"; fi

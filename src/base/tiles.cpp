@@ -8,6 +8,8 @@ Episode episode;
 
 namespace {
 
+// The names stand in columns, as the pack lists them.
+// clang-format off
 constexpr std::string_view kTileNames[kTileCount] = {
     "01-exit1",          "02-exit2",          "03-wall",
     "04-rock",           "05-sand",           "06-quarvelstand1",
@@ -37,14 +39,15 @@ constexpr std::string_view kTileNames[kTileCount] = {
     "76-squeezewall",    "77-squeezewalleditoricon", "78-start1",
     "79-start2",         "80-start3",         "81-start4",
 };
+// clang-format on
 
 constexpr std::string_view kCaveNames[kCaveCount] = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J",
+    "A", "B", "C", "D", "E", "F", "G",  "H",  "I",  "J",
     "K", "L", "M", "N", "O", "P", "X1", "X2", "X3", "X4"};
 
 // An intermission follows every fourth cave; the last one ends the episode.
-constexpr int kNextCave[kCaveCount] = {2,  3,  4,  17, 6,  7,  8,  18, 10, 11,
-                                       12, 19, 14, 15, 16, 20, 5,  9,  13, 0};
+constexpr int kNextCave[kCaveCount] = {2,  3,  4,  17, 6,  7,  8, 18, 10, 11,
+                                       12, 19, 14, 15, 16, 20, 5, 9,  13, 0};
 
 void PutLe32(uint8_t* out, int32_t v) {
   const auto u = static_cast<uint32_t>(v);
@@ -84,17 +87,19 @@ void CaveRecord::ToBytes(uint8_t* out) const {
 
 CaveRecord CaveRecord::FromBytes(const uint8_t* in) {
   CaveRecord r;
-  int32_t* fields[10] = {&r.time,         &r.diamonds_needed, &r.diamond_points,
-                         &r.color_scheme, &r.width,           &r.height,
-                         &r.amoeba_time,  &r.magic_wall_time, &r.slime_permeability,
-                         &r.bonus_points};
+  int32_t* fields[10] = {
+      &r.time,         &r.diamonds_needed, &r.diamond_points,
+      &r.color_scheme, &r.width,           &r.height,
+      &r.amoeba_time,  &r.magic_wall_time, &r.slime_permeability,
+      &r.bonus_points};
   for (int i = 0; i < 10; ++i) *fields[i] = GetLe32(in + 4 * i);
   std::copy(in + kHeaderBytes, in + kBytes, r.map.begin());
   return r;
 }
 
 void Episode::ToBytes(uint8_t* out) const {
-  for (int i = 0; i < kCaveCount; ++i) caves[i].ToBytes(out + i * CaveRecord::kBytes);
+  for (int i = 0; i < kCaveCount; ++i)
+    caves[i].ToBytes(out + i * CaveRecord::kBytes);
 }
 
 Episode Episode::FromBytes(const uint8_t* in) {

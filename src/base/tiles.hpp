@@ -45,8 +45,9 @@ inline constexpr TileCode kExpandingWall = 76;
 inline constexpr TileCode kExpandingWallIcon = 77;
 inline constexpr TileCode kEntrance1 = 78;
 inline constexpr TileCode kEntrance4 = 81;
-inline constexpr TileCode kSquareUp = 240;     // 240..243: square, preset heading
-inline constexpr TileCode kButterflyUp = 244;  // 244..247: butterfly, preset heading
+inline constexpr TileCode kSquareUp = 240;  // 240..243: square, preset heading
+inline constexpr TileCode kButterflyUp =
+    244;  // 244..247: butterfly, preset heading
 }  // namespace tile
 
 inline constexpr int kTileCount = 81;

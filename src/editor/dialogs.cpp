@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "base/text.hpp"
+#include "base/tiles.hpp"
 #include "editor/editor.hpp"
 #include "game/session.hpp"
-#include "base/tiles.hpp"
 #include "platform/draw.hpp"
 #include "platform/window.hpp"
-#include "base/text.hpp"
 
 namespace qz {
 
@@ -108,7 +108,9 @@ void StepField(CaveFields* fields, int field, bool back) {
   const int32_t next = back ? v - 1 : v + 1;
   if (field_def.wraps) {
     // A value from a file may lie outside the range; a step brings it in.
-    v = next > field_def.last ? field_def.first : next < field_def.first ? field_def.last : next;
+    v = next > field_def.last    ? field_def.first
+        : next < field_def.first ? field_def.last
+                                 : next;
   } else {
     v = std::clamp(next, field_def.first, field_def.last);
   }

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/page_frame.hpp"
 #include "base/tiles.hpp"
 #include "platform/display.hpp"
 #include "resources/images.hpp"
+#include "ui/page_frame.hpp"
 
 namespace qz {
 

@@ -2,12 +2,12 @@
 // panel and the pointer; and the page frame its dialogs share.
 #include <string>
 
+#include "base/text.hpp"
 #include "editor/editor.hpp"
 #include "game/session.hpp"
 #include "game/view.hpp"
 #include "platform/draw.hpp"
 #include "platform/window.hpp"
-#include "base/text.hpp"
 
 namespace qz {
 namespace {

@@ -1,7 +1,7 @@
 #include "editor/file_manager.hpp"
 
-#include "editor/editor.hpp"
 #include "base/tiles.hpp"
+#include "editor/editor.hpp"
 #include "platform/files.hpp"
 #include "platform/window.hpp"
 #include "resources/cave_files.hpp"
@@ -35,7 +35,8 @@ void SetMessage(const std::string& text) {
 // list rebuilt with new files keeps that choice on the same file.
 void RebuildEpisodeLists() {
   std::string chosen;
-  if (listings.selected_episode >= 1 && listings.selected_episode <= listings.episodes.count())
+  if (listings.selected_episode >= 1 &&
+      listings.selected_episode <= listings.episodes.count())
     chosen = listings.episodes[listings.selected_episode].file_name;
   BuildEpisodeLists();
   listings.selected_episode = 1;

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/text.hpp"
 #include "editor/editor.hpp"
 #include "platform/draw.hpp"
 #include "platform/window.hpp"
-#include "base/text.hpp"
 
 namespace qz {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "base/lzhuf.hpp"
 #include "platform/files.hpp"
 #include "platform/window.hpp"
-#include "base/lzhuf.hpp"
 
 namespace qz {
 

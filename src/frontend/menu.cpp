@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "base/tiles.hpp"
 #include "editor/editor.hpp"
 #include "frontend/high_scores.hpp"
 #include "frontend/screens.hpp"
 #include "game/random.hpp"
 #include "game/recorder.hpp"
 #include "game/session.hpp"
-#include "base/tiles.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
@@ -66,11 +66,13 @@ std::string ChosenFile(const FileList& list, int selected) {
 
 void OpenBrowser(int32_t screen) {
   if (screen == menu_screen::kEpisodes) {
-    const std::string chosen = ChosenFile(listings.episodes, listings.selected_episode);
+    const std::string chosen =
+        ChosenFile(listings.episodes, listings.selected_episode);
     BuildEpisodeLists();
     Reselect(listings.episodes, chosen, &listings.selected_episode);
   } else {
-    const std::string chosen = ChosenFile(listings.tilesets, listings.selected_tileset);
+    const std::string chosen =
+        ChosenFile(listings.tilesets, listings.selected_tileset);
     BuildTilesetList();
     Reselect(listings.tilesets, chosen, &listings.selected_tileset);
   }
@@ -114,7 +116,8 @@ void PlayGame() {
   session.score = 0;
   session.cave_number = menu.start_cave;
   // A file that no longer loads leaves the episode in memory to play.
-  const std::string file = ChosenFile(listings.episodes, listings.selected_episode);
+  const std::string file =
+      ChosenFile(listings.episodes, listings.selected_episode);
   if (!file.empty()) LoadEpisode(file);
   if (PlayCaves(menu.start_cave, false)) {
     menu.screen = menu_screen::kHeroes;
@@ -126,7 +129,8 @@ void PlayGame() {
 // F9: the start cave of the selected episode, as the player's own best run
 // of it or else as its built-in solution.
 void WatchStartCave() {
-  const std::string file = ChosenFile(listings.episodes, listings.selected_episode);
+  const std::string file =
+      ChosenFile(listings.episodes, listings.selected_episode);
   if (!file.empty()) LoadEpisode(file);
   const CaveRecord& cave = episode.Cave(menu.start_cave);
   Recording recording;

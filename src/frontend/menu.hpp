@@ -57,7 +57,7 @@ struct Menu {
 
   // Main thread only.
   int32_t start_cave = 1;  // 1, 5, 9 or 13
-  int32_t help_page = 1;  // 1 the keyboard's keys, 2 the pad's
+  int32_t help_page = 1;   // 1 the keyboard's keys, 2 the pad's
   int32_t cursor = 1;      // the browser's, 1-based
   int32_t top = 1;
   MenuRequest request = MenuRequest::kNone;

@@ -2,14 +2,14 @@
 
 #include <array>
 
+#include "base/text.hpp"
+#include "base/tiles.hpp"
 #include "frontend/high_scores.hpp"
 #include "frontend/menu.hpp"
 #include "frontend/startup.hpp"
 #include "game/session.hpp"
-#include "base/tiles.hpp"
 #include "platform/draw.hpp"
 #include "resources/listings.hpp"
-#include "base/text.hpp"
 
 namespace qz {
 namespace {

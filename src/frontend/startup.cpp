@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "base/cave_format.hpp"
+#include "base/tiles.hpp"
 #include "frontend/high_scores.hpp"
 #include "game/session.hpp"
-#include "base/tiles.hpp"
 #include "platform/files.hpp"
 #include "platform/font.hpp"
 #include "platform/sound.hpp"
@@ -138,7 +138,8 @@ bool LoadStartupResources() {
   listings.selected_tileset = 1;
   // The first entry is the first built-in episode; should it not load, the
   // default episode stays and the game is still playable.
-  if (listings.episodes.count() >= 1) LoadEpisode(listings.episodes[1].file_name);
+  if (listings.episodes.count() >= 1)
+    LoadEpisode(listings.episodes[1].file_name);
 
   // A fresh table: in one process started twice, nothing of the first run's
   // table may show through when there is no High.scr.

@@ -44,7 +44,8 @@ void AmoebaRule(int x, int y, ScanCounters& counters) {
            unsigned{FreeForAmoeba(grid.TileAt(x, y - 1))} << 2 |
            unsigned{FreeForAmoeba(grid.TileAt(x, y + 1))} << 3;
   }
-  constexpr uint8_t kSides[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  constexpr uint8_t kSides[16] = {0, 1, 1, 2, 1, 2, 2, 3,
+                                  1, 2, 2, 3, 2, 3, 3, 4};
   const int count = kSides[free];
   counters.free_neighbours += count;
   if (count == 0) return;

@@ -6,7 +6,9 @@
 namespace qz {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool Match(const char* n, const char* p) {
   for (; *p != '\0'; ++p, ++n) {
@@ -47,10 +49,13 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
 int FindFirst(const std::string& pattern, int attributes, SearchRec& rec) {
   namespace fs = std::filesystem;
   rec = SearchRec{};
-  rec.exclude = ~attributes & (attr::kHidden | attr::kSystem | attr::kVolume | attr::kDirectory);
+  rec.exclude = ~attributes & (attr::kHidden | attr::kSystem | attr::kVolume |
+                               attr::kDirectory);
   const auto slash = pattern.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
-  const std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  const std::string folder =
+      slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+  const std::string mask =
+      slash == std::string::npos ? pattern : pattern.substr(slash + 1);
   std::error_code ec;
   fs::directory_iterator it(folder.empty() ? "." : folder, ec);
   if (ec) return 3;  // path not found
@@ -74,8 +79,9 @@ int FindFirst(const std::string& pattern, int attributes, SearchRec& rec) {
     found.push_back(std::move(m));
   }
   // Served from the back, so keep them in reverse name order.
-  std::sort(found.begin(), found.end(),
-            [](const SearchRec& a, const SearchRec& b) { return a.name > b.name; });
+  std::sort(
+      found.begin(), found.end(),
+      [](const SearchRec& a, const SearchRec& b) { return a.name > b.name; });
   rec.pending = std::move(found);
   const int result = NextMatch(rec);
   if (result != 0) FindClose(rec);

@@ -35,7 +35,13 @@ struct HostEvent {
 };
 
 // What a sound copy was asked to do; the headless host keeps a log of these.
-enum class SoundAction : uint8_t { kPlay, kPlayLoop, kStop, kRewind, kFrequency };
+enum class SoundAction : uint8_t {
+  kPlay,
+  kPlayLoop,
+  kStop,
+  kRewind,
+  kFrequency
+};
 
 struct SoundCall {
   uint32_t time = 0;
@@ -75,7 +81,8 @@ class Host {
   virtual bool FrameDue() { return true; }
   virtual bool DisplayAvailable() = 0;
 
-  // A 1 ms periodic callback on a thread of its own; returns its id (0: failed).
+  // A 1 ms periodic callback on a thread of its own; returns its id (0:
+  // failed).
   virtual uint32_t StartPeriodic(PeriodicCallback callback) = 0;
   virtual bool StopPeriodic(uint32_t id) = 0;
 

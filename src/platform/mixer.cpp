@@ -16,7 +16,7 @@ struct Tail {
   double position = 0;
   int rate = 0;
   bool loop = false;
-  int left = 0;   // device samples still to fade, 0 when silent
+  int left = 0;  // device samples still to fade, 0 when silent
   int total = 0;
 };
 

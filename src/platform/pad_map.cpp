@@ -128,9 +128,8 @@ void PadMapper::Button(PadButton button, bool down, PadContext where,
   }
   const bool start_or_back =
       button == PadButton::kStart || button == PadButton::kBack;
-  const int other = static_cast<int>(button == PadButton::kStart
-                                         ? PadButton::kBack
-                                         : PadButton::kStart);
+  const int other = static_cast<int>(
+      button == PadButton::kStart ? PadButton::kBack : PadButton::kStart);
   int key = 0;
   if (InCave(where) && start_or_back && button_down_[other]) {
     key = vk::kF12;  // Back and Start together leave the cave

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/keymap.hpp"
@@ -474,17 +474,38 @@ struct SdlHost::State {
 
   static bool PadButtonOf(uint8_t sdl_button, PadButton* button) {
     switch (sdl_button) {
-      case SDL_CONTROLLER_BUTTON_A: *button = PadButton::kA; return true;
-      case SDL_CONTROLLER_BUTTON_B: *button = PadButton::kB; return true;
-      case SDL_CONTROLLER_BUTTON_X: *button = PadButton::kX; return true;
-      case SDL_CONTROLLER_BUTTON_Y: *button = PadButton::kY; return true;
-      case SDL_CONTROLLER_BUTTON_BACK: *button = PadButton::kBack; return true;
-      case SDL_CONTROLLER_BUTTON_START: *button = PadButton::kStart; return true;
-      case SDL_CONTROLLER_BUTTON_DPAD_UP: *button = PadButton::kDpadUp; return true;
-      case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *button = PadButton::kDpadDown; return true;
-      case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *button = PadButton::kDpadLeft; return true;
-      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *button = PadButton::kDpadRight; return true;
-      default: return false;
+      case SDL_CONTROLLER_BUTTON_A:
+        *button = PadButton::kA;
+        return true;
+      case SDL_CONTROLLER_BUTTON_B:
+        *button = PadButton::kB;
+        return true;
+      case SDL_CONTROLLER_BUTTON_X:
+        *button = PadButton::kX;
+        return true;
+      case SDL_CONTROLLER_BUTTON_Y:
+        *button = PadButton::kY;
+        return true;
+      case SDL_CONTROLLER_BUTTON_BACK:
+        *button = PadButton::kBack;
+        return true;
+      case SDL_CONTROLLER_BUTTON_START:
+        *button = PadButton::kStart;
+        return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        *button = PadButton::kDpadUp;
+        return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        *button = PadButton::kDpadDown;
+        return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        *button = PadButton::kDpadLeft;
+        return true;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        *button = PadButton::kDpadRight;
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -643,11 +664,12 @@ bool SdlHost::OpenWindow(const std::string& title) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  s.window = s.start_fullscreen
-                 ? s.MakeFullscreenWindow(title)
-                 : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, kW * kWindowScale,
-                                    kH * kWindowScale, SDL_WINDOW_ALLOW_HIGHDPI);
+  s.window =
+      s.start_fullscreen
+          ? s.MakeFullscreenWindow(title)
+          : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, kW * kWindowScale,
+                             kH * kWindowScale, SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) {
     s.Fail("no display: the window could not be made");
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -684,9 +706,8 @@ bool SdlHost::OpenWindow(const std::string& title) {
   SDL_RenderSetLogicalSize(s.renderer, kW, kH);
   SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
   SDL_RendererInfo info;
-  const bool in_software =
-      SDL_GetRendererInfo(s.renderer, &info) == 0 &&
-      (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const bool in_software = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
+                           (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   // The software renderer stretches fast only between equal formats, so it
   // gets the window's; converting the small frame on the way in is cheap.
   if (!in_software)

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "base/streams.hpp"
 #include "platform/host.hpp"
 #include "platform/mixer.hpp"
-#include "base/streams.hpp"
 
 namespace qz {
 
@@ -91,8 +91,7 @@ void LoadSounds(SoundSource source) {
       samples = std::move(stream.bytes);
     // A sound longer than an hour at its rate is no sound of ours, and its
     // length would no longer count in milliseconds; it stays silent.
-    if (samples.size() > size_t(e.rate) * kLongestSoundSeconds)
-      samples.clear();
+    if (samples.size() > size_t(e.rate) * kLongestSoundSeconds) samples.clear();
     // Every copy shares the samples and has a voice of its own.
     const auto size = static_cast<int32_t>(samples.size());
     MixerSetSamples(s, std::move(samples), e.rate);

@@ -24,7 +24,8 @@ thread_local bool t_walking = false;
 int StartTickClock(int32_t rate) {
   if (tick_clock.id.load() != 0) return timer_code::kRunning;
   if (rate > 1000 || rate < 1) return timer_code::kBadRate;
-  for (SoftTimer& s : tick_clock.slots) s.in_use.store(0, std::memory_order_release);
+  for (SoftTimer& s : tick_clock.slots)
+    s.in_use.store(0, std::memory_order_release);
   tick_clock.period_ms = 1000 / rate;
   tick_clock.ms_into_tick = 0;
   const uint32_t id = TheHost().StartPeriodic(&TickHandler);
@@ -57,7 +58,8 @@ int SetSoftTimer(int32_t slot, int32_t period, TimerHandler handler) {
 int EnableSoftTimer(int32_t slot, bool on) {
   if (tick_clock.id.load() == 0) return timer_code::kNotRunning;
   SoftTimer& s = tick_clock.slots[slot - 1];
-  if (s.in_use.load(std::memory_order_acquire) == 0) return timer_code::kSlotFree;
+  if (s.in_use.load(std::memory_order_acquire) == 0)
+    return timer_code::kSlotFree;
   s.enabled.store(on ? 1 : 0, std::memory_order_release);
   return timer_code::kOk;
 }
@@ -65,7 +67,8 @@ int EnableSoftTimer(int32_t slot, bool on) {
 int FreeSoftTimer(int32_t slot) {
   if (tick_clock.id.load() == 0) return timer_code::kNotRunning;
   SoftTimer& s = tick_clock.slots[slot - 1];
-  if (s.in_use.load(std::memory_order_acquire) == 0) return timer_code::kSlotFree;
+  if (s.in_use.load(std::memory_order_acquire) == 0)
+    return timer_code::kSlotFree;
   // Callers free a slot to release or rewrite what its handler touches, so
   // a handler already under way is waited out. The walk marks a slot busy
   // before it looks at the in-use flag again, and we clear that flag before
@@ -73,13 +76,16 @@ int FreeSoftTimer(int32_t slot) {
   // single total order), so no call can start after this returns.
   s.in_use.store(0, std::memory_order_seq_cst);
   if (!t_walking)
-    while (s.busy.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    while (s.busy.load(std::memory_order_seq_cst) != 0)
+      std::this_thread::yield();
   return timer_code::kOk;
 }
 
 bool TickClockRunning() { return tick_clock.id.load() != 0; }
 int32_t TickPeriodMs() { return tick_clock.period_ms; }
-const SoftTimer& SoftTimerSlot(int32_t slot) { return tick_clock.slots[slot - 1]; }
+const SoftTimer& SoftTimerSlot(int32_t slot) {
+  return tick_clock.slots[slot - 1];
+}
 
 TickCounts CaptureTickCounts() {
   TickCounts counts;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/tiles.hpp"
 #include "base/cave_format.hpp"
+#include "base/tiles.hpp"
 
 namespace qz {
 

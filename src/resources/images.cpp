@@ -215,7 +215,8 @@ void LoadTileset(ColourScheme scheme) {
   if (tile_images.loaded) FreeTileset();
   // An empty or stale choice means the built-in set.
   const ListEntry* set = nullptr;
-  if (listings.selected_tileset >= 1 && listings.selected_tileset <= listings.tilesets.count())
+  if (listings.selected_tileset >= 1 &&
+      listings.selected_tileset <= listings.tilesets.count())
     set = &listings.tilesets[listings.selected_tileset];
   const bool built_in =
       set == nullptr || set->internal != 0 || set->file_name == "*";

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "base/text.hpp"
 #include "platform/dir_search.hpp"
 #include "platform/files.hpp"
 #include "resources/pack.hpp"
-#include "base/text.hpp"
 
 namespace qz {
 
@@ -14,7 +14,8 @@ Listings listings;
 namespace {
 
 bool Shown(char c) {
-  return c == ' ' || c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+  return c == ' ' || c == '-' || (c >= '0' && c <= '9') ||
+         (c >= 'A' && c <= 'Z');
 }
 
 // Whether one of the first `earlier` entries, those of folders read before,
@@ -65,7 +66,8 @@ void AddShared(FileList& list, const std::string& pattern, int attributes,
 
 std::string DisplayName(const std::string& name, bool is_file) {
   std::string base = name;
-  if (is_file) base = base.size() > 4 ? base.substr(0, base.size() - 4) : std::string();
+  if (is_file)
+    base = base.size() > 4 ? base.substr(0, base.size() - 4) : std::string();
   std::string shown = (UpperText(base) + "        ").substr(0, 8);
   for (char& c : shown)
     if (!Shown(c)) c = '@';
@@ -77,11 +79,11 @@ void SortList(FileList& list, bool with_flags) {
   const int n = static_cast<int>(e.size());
   for (int i = 0; i + 1 < n; ++i) {
     for (int j = i; j < n; ++j) {
-      const bool swap =
-          with_flags ? (e[i].internal == 0 && e[j].internal == 1) ||
-                           (e[i].internal == e[j].internal &&
-                            e[i].display_name > e[j].display_name)
-                     : e[i].display_name > e[j].display_name;
+      const bool swap = with_flags
+                            ? (e[i].internal == 0 && e[j].internal == 1) ||
+                                  (e[i].internal == e[j].internal &&
+                                   e[i].display_name > e[j].display_name)
+                            : e[i].display_name > e[j].display_name;
       if (swap) std::swap(e[i], e[j]);
     }
   }

@@ -29,7 +29,10 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
   return ok;
 }
 
-bool FolderReady() { return MakeFolder(RecordingsFolder().substr(0, RecordingsFolder().size() - 1)); }
+bool FolderReady() {
+  return MakeFolder(
+      RecordingsFolder().substr(0, RecordingsFolder().size() - 1));
+}
 
 }  // namespace
 
@@ -78,13 +81,16 @@ bool KeepRecording(const Recording& recording) {
   const bool has_best = LoadBestRun(recording.cave, &best);
   if (has_best ? BetterRun(recording, best)
                : recording.end == RecordingEnd::kCompleted)
-    ok = SaveRecordingFile(folder + BestRunFileName(recording.cave), recording) && ok;
+    ok = SaveRecordingFile(folder + BestRunFileName(recording.cave),
+                           recording) &&
+         ok;
   return ok;
 }
 
 bool LoadBestRun(const CaveRecord& cave, Recording* out) {
   Recording r;
-  if (!LoadRecordingFile(RecordingsFolder() + BestRunFileName(cave), &r).empty())
+  if (!LoadRecordingFile(RecordingsFolder() + BestRunFileName(cave), &r)
+           .empty())
     return false;
   // A file renamed by hand is not another cave's best.
   if (!(r.cave == cave)) return false;

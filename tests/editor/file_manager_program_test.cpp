@@ -167,10 +167,8 @@ TEST_F(EditorRun, BlanksAroundANameGoAndAnEmptyNameSavesNothing) {
     const char* typed;
     const char* message;
   } cases[] = {
-      {vk::kF1, "", kNoNameMessage},
-      {vk::kF1, "   ", kNoNameMessage},
-      {kF3, "  ", kNoNameMessage},
-      {vk::kF1, " TEST-1 ", kSavedMessage},
+      {vk::kF1, "", kNoNameMessage}, {vk::kF1, "   ", kNoNameMessage},
+      {kF3, "  ", kNoNameMessage},   {vk::kF1, " TEST-1 ", kSavedMessage},
       {kF3, "  AB", kSavedMessage},
   };
   EnterEditor();

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/lzhuf.hpp"
 #include "platform/files.hpp"
 #include "platform/window.hpp"
-#include "base/lzhuf.hpp"
 #include "temp_folder.hpp"
 #include "test_host.hpp"
 

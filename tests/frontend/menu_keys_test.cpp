@@ -18,8 +18,9 @@ constexpr int32_t kF5 = 0x74;
 FileList MakeList(int internal, int files) {
   FileList list{128, {}};
   for (int i = 1; i <= internal; ++i)
-    list.entries.push_back({std::string("BUILTIN").append(std::to_string(i % 10)),
-                            std::string("*B").append(std::to_string(i)) + ".EPI", 1});
+    list.entries.push_back(
+        {std::string("BUILTIN").append(std::to_string(i % 10)),
+         std::string("*B").append(std::to_string(i)) + ".EPI", 1});
   for (int i = 1; i <= files; ++i)
     list.entries.push_back(
         {std::string("FILE").append(std::to_string(1000 + i)),

@@ -96,10 +96,10 @@ TEST_F(Screens, TheHeroesPageFadesDownTheTableAndBlinksTheTypingCursor) {
 TEST_F(Screens, ABrowserDrawsItsEntriesWithTheCursorMarked) {
   const FileList saved = listings.episodes;
   listings.episodes.entries = {{"ONE     ", "*1", 1},
-                          {"TWO     ", "*2", 1},
-                          {"THREE   ", "3.EPI", 0},
-                          {"FOUR    ", "4.EPI", 0},
-                          {"FIVE    ", "5.EPI", 0}};
+                               {"TWO     ", "*2", 1},
+                               {"THREE   ", "3.EPI", 0},
+                               {"FOUR    ", "4.EPI", 0},
+                               {"FIVE    ", "5.EPI", 0}};
   struct Case {
     int cursor;
     int row;

@@ -18,11 +18,11 @@ TEST(LoaderCorpus, EverySeedPassesItsFuzzCheck) {
     const char* corpus;
     const char* (*check)(const uint8_t*, size_t);
   };
-  for (const Target& t : {Target{"font", fuzz::CheckFontFile},
-                          Target{"pack", fuzz::CheckPack},
-                          Target{"sound", fuzz::CheckSoundFiles},
-                          Target{"key_script", fuzz::CheckKeyScript},
-                          Target{"listing_names", fuzz::CheckListingNames}}) {
+  for (const Target& t :
+       {Target{"font", fuzz::CheckFontFile}, Target{"pack", fuzz::CheckPack},
+        Target{"sound", fuzz::CheckSoundFiles},
+        Target{"key_script", fuzz::CheckKeyScript},
+        Target{"listing_names", fuzz::CheckListingNames}}) {
     SCOPED_TRACE(t.corpus);
     const size_t seeds = testing::ReplayCorpus(
         t.corpus,

@@ -4,10 +4,10 @@
 
 #include "game/random.hpp"
 #include "game/scan.hpp"
+#include "move_keys.hpp"
 #include "platform/sound.hpp"
 #include "platform/window.hpp"
 #include "resources/text_map.hpp"
-#include "move_keys.hpp"
 
 namespace qz::testing {
 namespace {

@@ -105,7 +105,8 @@ TEST_F(SessionTest, PauseStopsTheClockAndEndGameAsksFirst) {
         if (state() == kPlaying) Press(vk::kPause), phase = 1;
         break;
       case 1:
-        if (state() == kPaused) paused_at = now, time_when_paused = session.time_left, phase = 2;
+        if (state() == kPaused)
+          paused_at = now, time_when_paused = session.time_left, phase = 2;
         break;
       case 2:
         if (now > paused_at + 5000) {
@@ -138,8 +139,8 @@ TEST_F(SessionTest, PPausesAndResumesLikePause) {
     int key;
     uint8_t then;
   } steps[] = {
-      {kPlaying, 'P', kPaused},      {kPaused, vk::kPause, kPlaying},
-      {kPlaying, vk::kPause, kPaused}, {kPaused, 'P', kPlaying},
+      {kPlaying, 'P', kPaused},          {kPaused, vk::kPause, kPlaying},
+      {kPlaying, vk::kPause, kPaused},   {kPaused, 'P', kPlaying},
       {kPlaying, vk::kF11, kConfirmEnd}, {kConfirmEnd, 'P', kConfirmEnd},
       {kConfirmEnd, 'Y', kConfirmEnd},
   };
@@ -214,7 +215,8 @@ TEST_F(SessionTest, IntermissionLossMovesOnAndTestModeEndsAtOnce) {
   int phase = 0;
   step = [&] {
     if (phase == 0 && state() == kPlaying) Press(vk::kEscape), phase = 1;
-    if (phase == 1 && session.cave_number == 5 && state() == kPlaying) Press(vk::kF12), phase = 2;
+    if (phase == 1 && session.cave_number == 5 && state() == kPlaying)
+      Press(vk::kF12), phase = 2;
   };
   EXPECT_FALSE(Play(17));
   EXPECT_EQ(phase, 2);
@@ -243,7 +245,8 @@ TEST_F(SessionTest, TimeRunsOutWithSpokenSecondsAndSpaceCostsALife) {
   };
   EXPECT_FALSE(Play(1));
   EXPECT_EQ(phase, 2);
-  for (int s = 1; s <= 3; ++s) EXPECT_EQ(CountSound(s, SoundAction::kPlay), 1) << s;
+  for (int s = 1; s <= 3; ++s)
+    EXPECT_EQ(CountSound(s, SoundAction::kPlay), 1) << s;
 }
 
 TEST_F(SessionTest, ExitBonusCountsDownThenTheEpisodeEndsWithLivesBonus) {
@@ -272,7 +275,8 @@ TEST_F(SessionTest, ExitBonusCountsDownThenTheEpisodeEndsWithLivesBonus) {
   ASSERT_EQ(static_cast<int>(freqs.size()), time_at_exit + 1);
   EXPECT_EQ(freqs.front(), 11025);
   EXPECT_EQ(freqs.back(), 11025 - time_at_exit * std::max(step_hz, 20));
-  for (int s = 1; s <= 9; ++s) EXPECT_EQ(CountSound(s, SoundAction::kPlay), 1) << s;
+  for (int s = 1; s <= 9; ++s)
+    EXPECT_EQ(CountSound(s, SoundAction::kPlay), 1) << s;
 }
 
 TEST_F(SessionTest, TestModeEndsAfterTheExitInsteadOfMovingOn) {

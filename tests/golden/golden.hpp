@@ -47,14 +47,16 @@ inline std::map<std::string, std::string> ReadGoldenHashes() {
 
 inline std::string Hex(uint64_t v) {
   char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+  std::snprintf(text, sizeof text, "%016llx",
+                static_cast<unsigned long long>(v));
   return text;
 }
 
 // Compares (or, when renewing, records) every frame named in `expected`;
 // a name missing from `frames` was never on screen.
-inline void CheckGoldenFrames(const std::vector<std::string>& expected,
-                              const std::map<std::string, std::vector<uint16_t>>& frames) {
+inline void CheckGoldenFrames(
+    const std::vector<std::string>& expected,
+    const std::map<std::string, std::vector<uint16_t>>& frames) {
   const bool renew = std::getenv("QZ_RENEW_GOLDEN") != nullptr;
   auto hashes = ReadGoldenHashes();
   for (const std::string& name : expected) {
@@ -63,19 +65,22 @@ inline void CheckGoldenFrames(const std::vector<std::string>& expected,
     const std::string hash = Hex(Fnv1a(frame->second));
     if (renew) {
       std::string error;
-      EXPECT_TRUE(tool::WriteFramePng(kGoldenDir + "/" + name + ".png", frame->second, &error))
+      EXPECT_TRUE(tool::WriteFramePng(kGoldenDir + "/" + name + ".png",
+                                      frame->second, &error))
           << error;
       hashes[name] = hash;
       continue;
     }
     const auto it = hashes.find(name);
     ASSERT_NE(it, hashes.end()) << name << " has no recorded hash";
-    EXPECT_EQ(hash, it->second) << name << " differs from " << kGoldenDir << "/" << name
-                                << ".png; if the change is meant, run scripts/renew-golden.sh";
+    EXPECT_EQ(hash, it->second)
+        << name << " differs from " << kGoldenDir << "/" << name
+        << ".png; if the change is meant, run scripts/renew-golden.sh";
   }
   if (renew) {
     std::ofstream out(kGoldenDir + "/hashes.txt", std::ios::trunc);
-    out << "# Golden frames: name, then the FNV-1a hash of the frame's RGB565 pixels.\n"
+    out << "# Golden frames: name, then the FNV-1a hash of the frame's RGB565 "
+           "pixels.\n"
         << "# Renew on purpose with scripts/renew-golden.sh.\n";
     for (const auto& [name, hash] : hashes) out << name << ' ' << hash << '\n';
   }

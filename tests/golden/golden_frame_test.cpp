@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "golden.hpp"
 #include "game/session.hpp"
 #include "game/view.hpp"
+#include "golden.hpp"
 #include "platform/display.hpp"
 #include "platform/font.hpp"
 #include "platform/sound.hpp"

@@ -20,9 +20,10 @@ TEST_F(GoldenScreensTest, TitleHelpAndEditorLookAsRecorded) {
   // The animation counters live for the whole process; start them as a fresh
   // program finds them, whatever ran before in this one.
   anim.anim_tick = 0;
-  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame, &anim.diamond_frame,
-                  &anim.magic_frame, &anim.amoeba_frame, &anim.square_frame,
-                  &anim.butterfly_frame, &anim.cover_frame, &anim.bonus_frame})
+  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
+                  &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
+                  &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
+                  &anim.bonus_frame})
     *c = 1;
   const std::map<uint32_t, std::string> shots = {
       {1500, "title"}, {2900, "help"}, {4900, "editor"}};
@@ -35,7 +36,8 @@ TEST_F(GoldenScreensTest, TitleHelpAndEditorLookAsRecorded) {
   std::map<std::string, std::vector<uint16_t>> frames;
   watch = [&] {
     for (const auto& [time, name] : shots)
-      if (host.Ticks() >= time && frames.count(name) == 0) frames[name] = host.last_frame();
+      if (host.Ticks() >= time && frames.count(name) == 0)
+        frames[name] = host.last_frame();
   };
   EXPECT_EQ(Run(), 0);
   std::vector<std::string> names;

@@ -123,13 +123,12 @@ TEST(AtomicWrite, ASaveThroughALinkUpdatesItsTarget) {
   EXPECT_EQ(folder.Read("caves/real.epi"), (std::vector<uint8_t>{7, 8}));
   EXPECT_EQ(folder.Read("caves/new.epi"), (std::vector<uint8_t>{9}));
   // No temporary file is left in either folder.
-  EXPECT_EQ(folder.Names(),
-            (std::vector<std::string>{"MINE.EPI", "NEW.EPI", "caves",
-                                      "step.epi"}));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path /
-                                                              "caves"),
-                          std::filesystem::directory_iterator()),
-            2);
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"MINE.EPI", "NEW.EPI",
+                                                      "caves", "step.epi"}));
+  EXPECT_EQ(
+      std::distance(std::filesystem::directory_iterator(folder.path / "caves"),
+                    std::filesystem::directory_iterator()),
+      2);
 }
 
 TEST(AtomicWrite, NamesAsLongAsTheFolderTakesAreSaved) {
@@ -155,12 +154,12 @@ TEST(StaleTemporaryFiles, OnlyOursOlderThanAnHourGo) {
     std::filesystem::last_write_time(folder.path / name, when);
   };
   const std::vector<std::pair<std::string, long>> files = {
-      {".CAVE.LEV.tmp-4242-0", 2 * 3600},    // ours and old: goes
-      {".High.scr.tmp-17-12", 3601 + 60},   // ours and old: goes
-      {".CAVE.LEV.tmp-4242-1", 10 * 60},     // a save may be running
-      {".CAVE.LEV.tmp-x-1", 2 * 3600},       // not a name of ours
+      {".CAVE.LEV.tmp-4242-0", 2 * 3600},  // ours and old: goes
+      {".High.scr.tmp-17-12", 3601 + 60},  // ours and old: goes
+      {".CAVE.LEV.tmp-4242-1", 10 * 60},   // a save may be running
+      {".CAVE.LEV.tmp-x-1", 2 * 3600},     // not a name of ours
       {".notes.tmp", 2 * 3600},
-      {"CAVE.LEV.tmp-1-1", 2 * 3600},        // not hidden: not ours
+      {"CAVE.LEV.tmp-1-1", 2 * 3600},  // not hidden: not ours
       {"CAVE.LEV", 2 * 3600},
   };
   for (const auto& [name, seconds] : files) {
@@ -171,11 +170,10 @@ TEST(StaleTemporaryFiles, OnlyOursOlderThanAnHourGo) {
   std::filesystem::create_directory(folder.path / ".OLD.EPI.tmp-1-2");
   std::filesystem::create_symlink("CAVE.LEV", folder.path / ".L.EPI.tmp-1-3");
   EXPECT_EQ(RemoveStaleTemporaryFiles(folder.Dir()), 2);
-  EXPECT_EQ(folder.Names(),
-            (std::vector<std::string>{
-                ".CAVE.LEV.tmp-4242-1", ".CAVE.LEV.tmp-x-1", ".L.EPI.tmp-1-3",
-                ".OLD.EPI.tmp-1-2", ".notes.tmp", "CAVE.LEV",
-                "CAVE.LEV.tmp-1-1"}));
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{
+                                ".CAVE.LEV.tmp-4242-1", ".CAVE.LEV.tmp-x-1",
+                                ".L.EPI.tmp-1-3", ".OLD.EPI.tmp-1-2",
+                                ".notes.tmp", "CAVE.LEV", "CAVE.LEV.tmp-1-1"}));
 }
 
 }  // namespace

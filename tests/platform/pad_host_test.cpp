@@ -111,9 +111,8 @@ TEST_F(PadHostTest, KeyboardAndPadEventsKeepTheirOrder) {
   host.AddPadInput(10, Press(PadButton::kDpadLeft, true));
   host.AddKeyPress(10, 'W', 'w');
   PumpUntil(30);
-  EXPECT_EQ(TakeQueue(), (std::vector<int32_t>{'Q', kCharEntry + 'q',
-                                               vk::kLeft, 'W',
-                                               kCharEntry + 'w'}));
+  EXPECT_EQ(TakeQueue(), (std::vector<int32_t>{'Q', kCharEntry + 'q', vk::kLeft,
+                                               'W', kCharEntry + 'w'}));
   // Held on, the direction repeats as a held key does.
   PumpUntil(10 + kPadRepeatDelay + 5);
   EXPECT_EQ(TakeQueue(), (std::vector<int32_t>{vk::kLeft}));

@@ -153,15 +153,16 @@ std::string Stick(PadAxis axis, std::initializer_list<int> values) {
 }
 
 TEST(PadMap, TheStickHasADeadZoneAndDoesNotChatter) {
-  EXPECT_EQ(Stick(PadAxis::kLeftX, {3000, 8999, 9001, 12000, 7000, 6501, 6499,
-                                    8999, 9001}),
+  EXPECT_EQ(Stick(PadAxis::kLeftX,
+                  {3000, 8999, 9001, 12000, 7000, 6501, 6499, 8999, 9001}),
             "3000:;8999:;9001:down 39;12000:;7000:;6501:;6499:up 39;8999:;"
             "9001:down 39;");
   // Up is the negative end of the vertical axis; a flick across the middle
   // lets go of one end before it takes the other.
   EXPECT_EQ(Stick(PadAxis::kLeftY, {-32768, 32767, 0}),
             "-32768:down 38;32767:up 38 down 40;0:up 40;");
-  EXPECT_EQ(Stick(PadAxis::kLeftX, {-20000, -100000}), "-20000:down 37;-100000:;");
+  EXPECT_EQ(Stick(PadAxis::kLeftX, {-20000, -100000}),
+            "-20000:down 37;-100000:;");
 }
 
 TEST(PadMap, DPadAndStickShareTheirCursorKey) {

@@ -132,7 +132,7 @@ TEST_F(WindowTest, TheLetterboxBarsAreOutsideThePicture) {
       {-20, 100, true, false, 0, 100, false, false},   // a press there...
       {10, 100, true, false, 10, 100, false, false},   // ...is nobody's
       {10, 100, false, false, 10, 100, false, false},
-      {10, 100, true, false, 10, 100, true, false},  // a press inside
+      {10, 100, true, false, 10, 100, true, false},     // a press inside
       {330, 250, true, false, 319, 239, false, false},  // taken out: rests
       {300, 239, true, false, 300, 239, true, false},   // back: paints on
       {300, 239, true, true, 300, 239, true, true},

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "platform/files.hpp"
 #include "base/lzhuf.hpp"
+#include "platform/files.hpp"
 #include "resources/pack.hpp"
 #include "temp_folder.hpp"
 

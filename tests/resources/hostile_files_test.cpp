@@ -3,12 +3,11 @@
 // at once with its usual refusal (or its built-in stand-in), within little
 // memory, and no listing offers them.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
@@ -95,7 +94,7 @@ struct HostileFiles : ::testing::Test {
 
   struct Case {
     const char* what;
-    std::function<void()> make;  // in the parent, so a failure shows here
+    std::function<void()> make;   // in the parent, so a failure shows here
     std::function<bool()> check;  // in the limited child
   };
   void RunCases(const std::vector<Case>& cases, unsigned seconds) {
@@ -135,8 +134,10 @@ bool HighScoresStay() {
 }
 
 TEST_F(HostileFiles, HugeFilesAreRefusedAtOnceWithinLittleMemory) {
-  const std::string epi = folder.File("HUGE.EPI"), lev = folder.File("HUGE.LEV"),
-                    map = folder.File("HUGE.MAP"), scr = folder.File("High.scr");
+  const std::string epi = folder.File("HUGE.EPI"),
+                    lev = folder.File("HUGE.LEV"),
+                    map = folder.File("HUGE.MAP"),
+                    scr = folder.File("High.scr");
   const uint32_t most = static_cast<uint32_t>(kGiB - kCaveFileHeaderBytes);
   std::vector<Case> cases = {
       {"an episode announcing 1 GiB",
@@ -158,7 +159,10 @@ TEST_F(HostileFiles, HugeFilesAreRefusedAtOnceWithinLittleMemory) {
       {"a tile of 1 GiB",
        [&] { SparseFile(folder.File("SET/04-rock.tga"), TileHead(), kGiB); },
        [] { return FolderTileFallsBack("SET", "04-rock.tga"); }},
-      {"a map of 1 GiB", [&] { SparseFile(map, {'T', 'I', 'M', 'E'}, kGiB); },
+      {"a map of 1 GiB",
+       [&] {
+         SparseFile(map, {'T', 'I', 'M', 'E'}, kGiB);
+       },
        [&] { return MapFails(map); }},
       {"a High.scr of 1 GiB after a whole table",
        [&] {
@@ -167,8 +171,7 @@ TEST_F(HostileFiles, HugeFilesAreRefusedAtOnceWithinLittleMemory) {
          SparseFile(scr, EncodeHighScoreFile(table), kGiB);
        },
        [] { return HighScoresStay(); }},
-      {"a pack entry announcing 4 GiB",
-       [] {},
+      {"a pack entry announcing 4 GiB", [] {},
        [] {
          std::vector<uint8_t> image(kPackDirectoryBytes + 8, 0);
          image[0] = 1;
@@ -210,7 +213,8 @@ TEST_F(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
     };
   };
   const auto zero = [this](const std::string& name) {
-    return [this, name] { fs::create_symlink("/dev/zero", folder.path / name); };
+    return
+        [this, name] { fs::create_symlink("/dev/zero", folder.path / name); };
   };
   RunCases(
       {

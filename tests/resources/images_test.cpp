@@ -127,7 +127,8 @@ struct TilesetTest : ::testing::Test {
   void SetUp() override {
     std::filesystem::create_directory(set);
     SetProgramDirectory(root.Dir());
-    listings.tilesets.entries = {{"MYSET   ", "MySet", 0}, {"DEFAULT ", "*", 1}};
+    listings.tilesets.entries = {{"MYSET   ", "MySet", 0},
+                                 {"DEFAULT ", "*", 1}};
     listings.selected_tileset = 1;
   }
   void TearDown() override {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/text.hpp"
 #include "platform/dir_search.hpp"
 #include "platform/files.hpp"
-#include "base/text.hpp"
 
 namespace qz {
 namespace {
@@ -49,7 +49,8 @@ struct ListingsTest : ::testing::Test {
   fs::path dir;
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("qz-listings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          ("qz-listings-" +
+           std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -75,7 +76,8 @@ TEST_F(ListingsTest, FilesFoldersAndHiddenEntries) {
   // Internal episodes first (sorted), then the files.
   ASSERT_GE(listings.episodes.count(), 2);
   const int files_from = listings.episodes.count() - 1;
-  for (int i = 1; i < files_from; ++i) EXPECT_EQ(listings.episodes[i].internal, 1);
+  for (int i = 1; i < files_from; ++i)
+    EXPECT_EQ(listings.episodes[i].internal, 1);
   EXPECT_EQ(listings.episodes[files_from].display_name, "B       ");
   EXPECT_EQ(listings.episodes[files_from + 1].display_name, "MY CAVE ");
   EXPECT_EQ(listings.episodes[files_from + 1].file_name, "my cave.epi");
@@ -102,9 +104,11 @@ TEST_F(ListingsTest, EmptyOrMissingFolderLeavesOnlyBuiltIns) {
   BuildMapList();
   BuildTilesetList();
   ASSERT_EQ(listings.episodes.count(), 10);
-  const char* expected[] = {"QUARVEL1", "QUARVEL2", "QUARVEL3", "QUARVEL4", "QUARVEL5",
-                            "QUARVEL6", "QUARVEL7", "QUARVEL8", "QURVEL10", "QURVEL11"};
-  for (int i = 1; i <= 10; ++i) EXPECT_EQ(listings.episodes[i].display_name, expected[i - 1]);
+  const char* expected[] = {"QUARVEL1", "QUARVEL2", "QUARVEL3", "QUARVEL4",
+                            "QUARVEL5", "QUARVEL6", "QUARVEL7", "QUARVEL8",
+                            "QURVEL10", "QURVEL11"};
+  for (int i = 1; i <= 10; ++i)
+    EXPECT_EQ(listings.episodes[i].display_name, expected[i - 1]);
   EXPECT_EQ(listings.episodes[1].file_name, "*QUARVEL1.EPI");
   EXPECT_EQ(listings.cave_files.count(), 0);
   EXPECT_EQ(listings.maps.count(), 0);
@@ -112,7 +116,8 @@ TEST_F(ListingsTest, EmptyOrMissingFolderLeavesOnlyBuiltIns) {
 }
 
 TEST_F(ListingsTest, AFullFolderNeverCrowdsOutTheBuiltInEpisodes) {
-  for (int i = 0; i < 130; ++i) Touch(std::string("E").append(std::to_string(1000 + i)) + ".EPI");
+  for (int i = 0; i < 130; ++i)
+    Touch(std::string("E").append(std::to_string(1000 + i)) + ".EPI");
   BuildEpisodeLists();
   EXPECT_EQ(listings.episodes.count(), 128);
   EXPECT_EQ(listings.episodes[1].file_name, "*QUARVEL1.EPI");
@@ -121,8 +126,11 @@ TEST_F(ListingsTest, AFullFolderNeverCrowdsOutTheBuiltInEpisodes) {
 }
 
 TEST(SortListTest, ExchangeSortKeepsTheLoopsOrderForEqualNames) {
-  FileList list{8, {{"B       ", "b1", 0}, {"A       ", "a", 1}, {"B       ", "b2", 0},
-                    {"A       ", "a2", 0}}};
+  FileList list{8,
+                {{"B       ", "b1", 0},
+                 {"A       ", "a", 1},
+                 {"B       ", "b2", 0},
+                 {"A       ", "a2", 0}}};
   SortList(list, true);
   EXPECT_EQ(list[1].file_name, "a");
   EXPECT_EQ(list[2].file_name, "a2");

@@ -5,9 +5,9 @@
 #include <random>
 #include <set>
 
+#include "base/lzhuf.hpp"
 #include "base/tiles.hpp"
 #include "platform/sound.hpp"
-#include "base/lzhuf.hpp"
 #include "temp_folder.hpp"
 
 namespace qz {
@@ -69,16 +69,15 @@ TEST(BuiltInPack, FindsNamesInAnyCaseAndWithTrailingBlanks) {
   ByteStream reference;
   ASSERT_TRUE(OpenPackEntry("FONT.SPP", &reference));
   EXPECT_EQ(reference.bytes.size(), 17434u);
-  for (const char* name :
-       {"font.spp", "Font.Spp", "FONT.SPP"}) {
+  for (const char* name : {"font.spp", "Font.Spp", "FONT.SPP"}) {
     SCOPED_TRACE(name);
     ByteStream stream;
     ASSERT_TRUE(OpenPackEntry(name, &stream));
     EXPECT_EQ(stream.bytes, reference.bytes);
     EXPECT_EQ(PackEntrySize(name), 17434);
   }
-  for (const char* name :
-       {"", "font", " font.spp", "font.spp ", "FONT.SPP   ", "font.spp.", "fönt.spp"}) {
+  for (const char* name : {"", "font", " font.spp", "font.spp ", "FONT.SPP   ",
+                           "font.spp.", "fönt.spp"}) {
     SCOPED_TRACE(name);
     ByteStream stream;
     EXPECT_FALSE(OpenPackEntry(name, &stream));

@@ -76,10 +76,10 @@ TEST(TextMapTest, FieldsAreCappedLimitedAndTheLastValueWins) {
 
 TEST(TextMapTest, MatrixRowsAreTrimmedSkipCommentsAndStopAtTheLimits) {
   std::string text = "# a comment before anything\nWIDTH 64\nMAPSTART\n";
-  text += "   wwww\n";                  // row 1: blanks trimmed first
-  text += "# not a row\n\n      \n";    // comment and blank lines inside
-  text.append(70, 'r').append("\n");     // row 2: only 64 columns
-  text += "w\tw  \n";                   // row 3: the tab is an empty cell
+  text += "   wwww\n";                // row 1: blanks trimmed first
+  text += "# not a row\n\n      \n";  // comment and blank lines inside
+  text.append(70, 'r').append("\n");  // row 2: only 64 columns
+  text += "w\tw  \n";                 // row 3: the tab is an empty cell
   for (int row = 4; row <= 49; ++row) text += "d\n";  // the 49th is ignored
   text += "mapEND and more\nHEIGHT 22\n";
   const CaveRecord r = Import(text);

@@ -31,9 +31,11 @@ struct TwoFolders : ::testing::Test {
   HostWithUserFolder host;
 
   void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("qz-two-folders-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    root =
+        fs::temp_directory_path() /
+        ("qz-two-folders-" +
+         std::string(
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     user = (root / "user").string() + "/";
     exe = (root / "games").string() + "/";
@@ -87,13 +89,16 @@ TEST_F(TwoFolders, BothFeedTheListsAndTheUsersCopyWins) {
             (std::vector<std::string>{"MINE.EPI", "OLD.EPI", "shared.epi"}));
   BuildTilesetList();
   EXPECT_EQ(listings.tilesets[1].display_name, "DEFAULT ");
-  EXPECT_EQ(Files(listings.tilesets), (std::vector<std::string>{"common", "STONE"}));
+  EXPECT_EQ(Files(listings.tilesets),
+            (std::vector<std::string>{"common", "STONE"}));
 
   // Whatever spelling the list shows, the file played is the user's.
   const struct {
     std::string name;
     int time;
-  } plays[] = {{"SHARED.EPI", 300}, {"shared.epi", 300}, {"OLD.EPI", 200},
+  } plays[] = {{"SHARED.EPI", 300},
+               {"shared.epi", 300},
+               {"OLD.EPI", 200},
                {"mine.epi", 400}};
   for (const auto& p : plays) {
     ASSERT_EQ(LoadEpisode(p.name), "") << p.name;

@@ -25,9 +25,12 @@ std::string Drain(SdlHost& host) {
   for (int pass = 0; pass < 20; ++pass) {
     SDL_Delay(2);
     while (host.PollEvent(&e)) {
-      if (e.type == HostEventType::kKeyDown) out += "down " + std::to_string(e.key) + ' ';
-      if (e.type == HostEventType::kKeyUp) out += "up " + std::to_string(e.key) + ' ';
-      if (e.type == HostEventType::kChar) out += "char " + std::to_string(e.ch) + ' ';
+      if (e.type == HostEventType::kKeyDown)
+        out += "down " + std::to_string(e.key) + ' ';
+      if (e.type == HostEventType::kKeyUp)
+        out += "up " + std::to_string(e.key) + ' ';
+      if (e.type == HostEventType::kChar)
+        out += "char " + std::to_string(e.ch) + ' ';
     }
   }
   return out;
@@ -93,7 +96,8 @@ TEST(SdlHostPads, AVirtualPadIsHeardLetsGoWithTheFocusAndWhenPulledOut) {
   // In whatever order SDL reports the going, each key goes up once.
   std::vector<std::string> released;
   std::string rest = Drain(host);
-  for (size_t at; (at = rest.find(' ', rest.find(' ') + 1)) != std::string::npos;
+  for (size_t at;
+       (at = rest.find(' ', rest.find(' ') + 1)) != std::string::npos;
        rest.erase(0, at + 1))
     released.push_back(rest.substr(0, at));
   std::sort(released.begin(), released.end());

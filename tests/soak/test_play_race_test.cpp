@@ -28,7 +28,8 @@ std::atomic<bool> g_scrolled{false};
 void HeldScroll() {
   int expected = 0;
   g_stage.compare_exchange_strong(expected, 1);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(2);
   while (g_stage.load() != 2 && std::chrono::steady_clock::now() < give_up)
     std::this_thread::yield();
   // Long enough for a free that does not wait to return and the editor

@@ -1,16 +1,15 @@
 // The tool's file commands, run as a cave maker runs them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include <sys/stat.h>
-
 #include "base/cave_format.hpp"
 #include "frontend/high_scores.hpp"
-#include "resources/pack.hpp"
 #include "limited_child.hpp"
+#include "resources/pack.hpp"
 #include "temp_folder.hpp"
 
 namespace qz {
@@ -43,8 +42,8 @@ class FileCommands : public ::testing::Test {
   ToolRun Tool(const std::string& args, const std::string& limits = "") {
     const std::string err_file = folder_.File(".stderr");
     const std::string command = "cd '" + folder_.Dir() + "' && " + limits +
-                                " '" + tool_ + "' " + args + " 2>'" +
-                                err_file + "'";
+                                " '" + tool_ + "' " + args + " 2>'" + err_file +
+                                "'";
     ToolRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[4096];
@@ -141,7 +140,8 @@ TEST_F(FileCommands, InfoJudgesHighScoresByTheGamesOwnLimits) {
   EXPECT_NE(info.out.find("\"score\":4321"), std::string::npos) << info.out;
   // A whole table, then more than any table can need: the game does not
   // read it, so neither does the tool.
-  for (size_t extra : {kLongestHighScoreFile - good.size() + 1, size_t{70000}}) {
+  for (size_t extra :
+       {kLongestHighScoreFile - good.size() + 1, size_t{70000}}) {
     SCOPED_TRACE(extra);
     std::vector<uint8_t> longer = good;
     longer.resize(good.size() + extra, 0);
@@ -158,7 +158,7 @@ TEST_F(FileCommands, InfoJudgesHighScoresByTheGamesOwnLimits) {
 TEST_F(FileCommands, NamesArePrintedSafelyAndJsonIsUtf8) {
   const auto cave = EncodeCaveFile(DefaultCaveRecord());
   folder_.Write("u-\xc3\xa9t\xc3\xa9.lev", cave);  // UTF-8
-  folder_.Write("l-\xe9t\xe9.lev", cave);            // Latin-1
+  folder_.Write("l-\xe9t\xe9.lev", cave);          // Latin-1
   const ToolRun utf8 = Tool("info u-*.lev");
   ASSERT_EQ(utf8.status, 0) << utf8.err;
   EXPECT_NE(utf8.out.find("\"file\":\"u-\xc3\xa9t\xc3\xa9.lev\""),
@@ -175,8 +175,8 @@ TEST_F(FileCommands, NamesArePrintedSafelyAndJsonIsUtf8) {
 
   // A name that would retitle the terminal and turn its text red.
   folder_.Write("esc\x1b]0;owned\x07\x1b[31m.lev", {'b', 'a', 'd'});
-  for (const char* command : {"info esc*.lev", "unpack esc*.lev out.bin",
-                              "pack esc*.lev X.LEV"}) {
+  for (const char* command :
+       {"info esc*.lev", "unpack esc*.lev out.bin", "pack esc*.lev X.LEV"}) {
     SCOPED_TRACE(command);
     const ToolRun run = Tool(command);
     EXPECT_NE(run.status, 0);
@@ -199,13 +199,13 @@ TEST_F(FileCommands, PipesAndDevicesAreRefusedWithoutWaiting) {
                                           ? "ulimit -v 2000000; timeout 10"
                                           : "timeout 10");
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("not a regular file"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
   }
 }
 
 TEST_F(FileCommands, SimulateTakesABuiltInEpisodeByItsName) {
-  for (const char* name : {"'*QURVEL10'", "'*qurvel10.epi'", "'*QURVEL10.EPI'"}) {
+  for (const char* name :
+       {"'*QURVEL10'", "'*qurvel10.epi'", "'*QURVEL10.EPI'"}) {
     SCOPED_TRACE(name);
     const ToolRun run =
         Tool(std::string("simulate --episode ") + name + " --cave 1 --scans 5");

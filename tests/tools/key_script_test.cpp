@@ -18,8 +18,12 @@ std::string Describe(const std::vector<TimedEvent>& events) {
     if (t.is_pad) {
       const PadInput& p = t.pad;
       switch (p.kind) {
-        case PadInput::Kind::kConnect: out << "pad in"; break;
-        case PadInput::Kind::kDisconnect: out << "pad out"; break;
+        case PadInput::Kind::kConnect:
+          out << "pad in";
+          break;
+        case PadInput::Kind::kDisconnect:
+          out << "pad out";
+          break;
         case PadInput::Kind::kButton:
           out << "pad " << static_cast<int>(p.button) << (p.down ? '+' : '-');
           break;

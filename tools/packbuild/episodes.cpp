@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "base/tiles.hpp"
 #include "base/cave_format.hpp"
+#include "base/tiles.hpp"
 #include "resources/text_map.hpp"
 
 namespace qz::packbuild {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/high_scores.hpp"
-#include "base/tiles.hpp"
-#include "platform/files.hpp"
 #include "base/cave_format.hpp"
+#include "base/tiles.hpp"
+#include "frontend/high_scores.hpp"
+#include "platform/files.hpp"
 #include "resources/pack.hpp"
 
 namespace qz::tool {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/cave_format.hpp"
 #include "command.hpp"
 #include "file_kinds.hpp"
-#include "recording_info.hpp"
 #include "frontend/high_scores.hpp"
-#include "base/cave_format.hpp"
 #include "platform/files.hpp"
+#include "recording_info.hpp"
 #include "resources/cave_files.hpp"
 #include "resources/pack.hpp"
 
@@ -163,7 +163,8 @@ const Registrar kInfo(
      "loads), and per cave its name and header fields, or for a High.scr the\n"
      "ten names and scores, or for a recording (.rec) its cave, date,\n"
      "result and length. FILE may be *NAME for a built-in episode\n"
-     "(\"*QUARVEL1.EPI\" or \"*QUARVEL1\"). A file the game would refuse exits\n"
+     "(\"*QUARVEL1.EPI\" or \"*QUARVEL1\"). A file the game would refuse "
+     "exits\n"
      "1 with the status text on stderr.\n\n"
      "Texts from files (names, the file's own name) are written as JSON\n"
      "strings in UTF-8: control characters are escaped, and a byte that is\n"

@@ -38,9 +38,9 @@ inline constexpr uint32_t kTapMs = 50;
 // control characters after the key, as the game's window does. A pad is
 // driven by pad:connect, pad:disconnect, pad+NAME, pad-NAME (NAME one of a b
 // x y back start dpup dpdown dpleft dpright) and axis:leftx=V, axis:lefty=V
-// (V from -32768 to 32767); a pad entry before pad:connect is an error. The events
-// come out in time order. False, with `error` naming the entry, on anything
-// it cannot read.
+// (V from -32768 to 32767); a pad entry before pad:connect is an error. The
+// events come out in time order. False, with `error` naming the entry, on
+// anything it cannot read.
 bool ParseKeyScript(std::string_view script, std::vector<TimedEvent>* events,
                     std::string* error);
 

@@ -19,9 +19,10 @@ Registrar::Registrar(const Command& command) { Registry().push_back(command); }
 
 const std::vector<Command>& Commands() {
   auto& commands = Registry();
-  std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
-    return std::strcmp(a.name, b.name) < 0;
-  });
+  std::sort(commands.begin(), commands.end(),
+            [](const Command& a, const Command& b) {
+              return std::strcmp(a.name, b.name) < 0;
+            });
   return commands;
 }
 

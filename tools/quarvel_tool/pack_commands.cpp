@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/cave_format.hpp"
+#include "base/lzhuf.hpp"
 #include "command.hpp"
 #include "file_kinds.hpp"
 #include "frontend/high_scores.hpp"
-#include "base/cave_format.hpp"
-#include "base/lzhuf.hpp"
 #include "resources/pack.hpp"
 
 namespace qz::tool {
@@ -61,10 +61,9 @@ int RunPack(const std::vector<std::string>& args) {
   if (!ReadInput("pack", a.paths[0], &in)) return 1;
   const size_t expected = ContentBytes(a.kind);
   if (expected != 0 && in.size() != expected) {
-    std::fprintf(stderr,
-                 "quarvel-tool pack: %s holds %zu bytes; a %s holds %zu\n",
-                 Shown(a.paths[0]).c_str(), in.size(), FileKindName(a.kind),
-                 expected);
+    std::fprintf(
+        stderr, "quarvel-tool pack: %s holds %zu bytes; a %s holds %zu\n",
+        Shown(a.paths[0]).c_str(), in.size(), FileKindName(a.kind), expected);
     return 1;
   }
   if (in.size() > UINT32_MAX) {

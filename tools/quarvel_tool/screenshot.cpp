@@ -104,8 +104,7 @@ void AtExit() {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "quarvel-tool screenshot: %s\n",
-               Shown(message).c_str());
+  std::fprintf(stderr, "quarvel-tool screenshot: %s\n", Shown(message).c_str());
   return 1;
 }
 
