@@ -70,6 +70,48 @@ void BM_ViewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewFrame);
 
+// The same with every animation a step on in every frame (the game steps
+// them at most every other frame), so the animated cells are drawn again.
+void BM_ViewFrameAnimating(benchmark::State& state) {
+  qz::ViewState view;
+  int step = 0;
+  for (auto _ : state) {
+    qz::BeginFrame();
+    qz::TakeViewState(&view);
+    ++step;
+    view.hero_frame = 1 + step % 16;
+    view.diamond_frame = 1 + step % 8;
+    view.magic_frame = 1 + step % 4;
+    view.amoeba_frame = 1 + step % 4;
+    view.square_frame = 1 + step % 4;
+    view.butterfly_frame = 1 + step % 6;
+    view.exit_frame = 1 + step % 2;
+    qz::DrawViewFrame(view);
+    benchmark::DoNotOptimize(qz::FrameBuffer());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_ViewFrameAnimating);
+
+// The same while the view scrolls a pixel a frame to and fro over five
+// cells, so new cells keep coming into sight.
+void BM_ViewFrameScrolling(benchmark::State& state) {
+  qz::ViewState view;
+  int step = 0;
+  for (auto _ : state) {
+    qz::BeginFrame();
+    ++step;
+    qz::session.scroll_x =
+        165 + (step / 80 % 2 == 0 ? step % 80 : 80 - step % 80);
+    qz::TakeViewState(&view);
+    qz::DrawViewFrame(view);
+    benchmark::DoNotOptimize(qz::FrameBuffer());
+    benchmark::ClobberMemory();
+  }
+  qz::session.scroll_x = 165;
+}
+BENCHMARK(BM_ViewFrameScrolling);
+
 // The whole pass as the game loop calls it, the headless host keeping a copy
 // of every presented frame.
 void BM_DrawCaveView(benchmark::State& state) {
@@ -96,7 +138,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double copy = reporter.ns["BM_CopyFrameBuffer"];
   if (copy > 0) {
-    for (const char* name : {"BM_ViewFrame", "BM_DrawCaveView"})
+    for (const char* name : {"BM_ViewFrame", "BM_ViewFrameAnimating",
+                             "BM_ViewFrameScrolling", "BM_DrawCaveView"})
       if (reporter.ns.count(name))
         std::printf("%s / frame buffer copy: %.1f\n", name,
                     reporter.ns[name] / copy);

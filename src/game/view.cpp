@@ -210,11 +210,10 @@ struct Looks {
 };
 
 void WorkOutLooks(const ViewState& v, Looks* l) {
-  for (int code = 0; code < 256; ++code)
-    l->look[code] =
-        code <= kTileCount
-            ? TileImage(DisplayedImage(static_cast<TileCode>(code), v))
-            : l->look[0];
+  for (int code = 0; code <= kTileCount; ++code)
+    l->look[code] = TileImage(DisplayedImage(static_cast<TileCode>(code), v));
+  // Codes past the last tile show what code 0 does: empty space.
+  std::fill(l->look + kTileCount + 1, l->look + 256, l->look[0]);
   l->cover = CoverImage(v.cover_frame);
 }
 
@@ -249,21 +248,31 @@ void DrawCellsDirect(const ViewState& v, const Looks& l, uint32_t black) {
   }
 }
 
-// The whole planes as last drawn, each cell at its own place. Copying tiles
-// to the screen at an odd scroll offset makes every tile row a store that
-// straddles cache lines; here they land on whole lines, only the cells that
-// show something new are drawn again, and the screen gets one copy of long
-// rows at the offset. The screen shows the same pixels either way.
+// The planes as last drawn, kept so that a frame only draws the cells that
+// show something new and then copies the view in one block: tiles copied
+// to the screen at an odd scroll offset make every tile row a store that
+// straddles cache lines, and even copies of the view's rows cost three
+// times one long copy. So the planes' pixels lie in memory as the screen's
+// rows do, pixel (X, Y) at Y * 320 + X: then the 320 x 224 pixels in view
+// at any scroll are one run of memory, laid out as the screen wants them.
+// Pixels 320 apart across and one row apart down share a place, so a cell
+// drawn there spoils the cells 20 columns to either side, which are out of
+// sight; only the two edge columns of the view may be such a pair, so the
+// right one is drawn on the screen itself. The screen shows the same pixels
+// either way.
 struct CaveCanvas {
+  static constexpr int32_t kPitch = kScreenWidth;
   static constexpr int32_t kWidth = kMaxWidth * kCell;
   static constexpr int32_t kHeight = kMaxHeight * kCell;
-  // Room on the left for `pad`, which puts the cells' columns on whole
-  // cache lines of the block whatever address malloc gave it; a row of
-  // 33 lines keeps every row so.
+  // Room for `pad`, which puts the cells' rows on whole cache lines of the
+  // block whatever address malloc gave it.
   static constexpr int32_t kPadMax = 32;
+  static constexpr int32_t kRows =
+      (kHeight * kPitch + kWidth + kPadMax + kPitch - 1) / kPitch;
+  static constexpr int kSpan = kWidth / kPitch + 1;  // pixels X + 320m share
   MemoryImage* image = nullptr;
   int32_t pad = 0;
-  // What each cell holds: 0 never drawn, 1 black, else the image's address.
+  // What each cell holds: 0 nothing sure, 1 black, else the image's address.
   std::array<uintptr_t, kPlaneSize> shown{};
   uint32_t generation = 0;
 
@@ -272,7 +281,7 @@ struct CaveCanvas {
   }
   bool Ready() {
     if (image == nullptr) {
-      image = NewMemoryImage(kWidth + kPadMax, kHeight);
+      image = NewMemoryImage(kPitch, kRows);
       if (image == nullptr) return false;
       const auto origin = reinterpret_cast<uintptr_t>(image->Pixels());
       pad = static_cast<int32_t>((64 - origin % 64) % 64 / 2);
@@ -287,17 +296,39 @@ struct CaveCanvas {
     }
     return true;
   }
+  int64_t Place(int32_t x, int32_t y) const {
+    return pad + int64_t{y - 1} * kCell * kPitch + (x - 1) * kCell;
+  }
+  // Drawing cell (x, y) writes over rows of the cells 20, 40, ... columns
+  // away, one row of cells up or down.
+  void Spoil(int32_t x, int32_t y) {
+    for (int m = -kSpan; m <= kSpan; ++m) {
+      if (m == 0) continue;
+      for (int d = -1; d <= 1; ++d) {
+        const int32_t ox = x + m * (kPitch / kCell);
+        const int32_t oy = y + d;
+        if ((d * kCell + m > -kCell && d * kCell + m < kCell) &&
+            InPlanes(ox, oy))
+          shown[CellIndex(ox, oy)] = 0;
+      }
+    }
+  }
 };
 CaveCanvas canvas;
 
 // The canvas can stand in for the cells when the target is the whole screen
-// at its depth, every picture is a whole tile, and the cells marked inside
-// are exactly those in the planes (a view made by hand may say otherwise).
+// at its depth, every picture is a whole tile, the view lies inside the
+// planes and the cells marked inside are exactly those in the planes (a
+// view made by hand may say otherwise).
 bool CanvasFits(const ViewState& v, const Looks& l) {
   const DrawTarget& t = draw_target;
   if (t.pixels == nullptr || t.depth != 16 || t.width != kScreenWidth ||
       t.height != kScreenHeight || t.clip_x1 != 0 || t.clip_y1 != 0 ||
       t.clip_x2 != kScreenWidth - 1 || t.clip_y2 != kScreenHeight - 1)
+    return false;
+  if (v.scroll_x < 0 || v.scroll_y < 0 ||
+      v.scroll_x > CaveCanvas::kWidth - kScreenWidth ||
+      v.scroll_y > CaveCanvas::kHeight - (kScreenHeight - kStatusHeight))
     return false;
   auto whole = [](const MemoryImage* m) {
     return m == nullptr || (m->width == kCell && m->height == kCell);
@@ -317,32 +348,37 @@ void DrawCellsThroughCanvas(const ViewState& v, const Looks& l,
                             uint32_t black) {
   const int32_t cx = FloorDiv(v.scroll_x, kCell);
   const int32_t cy = FloorDiv(v.scroll_y, kCell);
-  for (int i = 0; i < ViewState::kColumns; ++i) {
+  const int last = ViewState::kColumns - 1;
+  for (int i = 0; i < last; ++i) {
     for (int j = 0; j < ViewState::kRows; ++j) {
-      if (!v.inside[i][j]) continue;
+      if (!v.inside[i][j]) continue;  // below the planes, out of sight
       const int32_t x = cx + i + 1;
       const int32_t y = cy + j + 1;
       const MemoryImage* m = CellLook(v, l, i, j);
       const uintptr_t key = m != nullptr ? reinterpret_cast<uintptr_t>(m) : 1;
       uintptr_t& held = canvas.shown[CellIndex(x, y)];
       if (held == key) continue;
-      PutTileInto(canvas.image, canvas.pad + (x - 1) * kCell, (y - 1) * kCell,
-                  m, static_cast<uint16_t>(black));
+      PutTileInto(canvas.image, canvas.Place(x, y), CaveCanvas::kPitch, m,
+                  static_cast<uint16_t>(black));
+      canvas.Spoil(x, y);
       held = key;
     }
   }
-  // The planes' part of the view: the cells beyond them are left as they
-  // are. The top row's part under the status line is covered by it anyway.
-  const int32_t left = std::max(0, -v.scroll_x);
-  const int32_t top = std::max(0, -v.scroll_y);
-  const int32_t right =
-      std::min<int32_t>(kScreenWidth, CaveCanvas::kWidth - v.scroll_x);
-  const int32_t bottom = std::min<int32_t>(kScreenHeight - kStatusHeight,
-                                           CaveCanvas::kHeight - v.scroll_y);
-  if (right <= left || bottom <= top) return;
-  PutImagePart(left, kStatusHeight + top, canvas.image,
-               canvas.pad + v.scroll_x + left, v.scroll_y + top, right - left,
-               bottom - top);
+  const int64_t first =
+      canvas.pad + int64_t{v.scroll_y} * CaveCanvas::kPitch + v.scroll_x;
+  PutPixelRun(0, kStatusHeight, canvas.image, first,
+              int64_t{kScreenWidth} * (kScreenHeight - kStatusHeight));
+  // The right edge column over what the run brought from its place, which
+  // the left column's cells share; at a whole cell's scroll it is out of
+  // sight.
+  const int32_t ox = v.scroll_x - cx * kCell;
+  const int32_t oy = v.scroll_y - cy * kCell;
+  if (ox == 0) return;
+  for (int j = 0; j < ViewState::kRows; ++j) {
+    if (!v.inside[last][j]) continue;
+    const MemoryImage* m = CellLook(v, l, last, j);
+    PutTileRow(last * kCell - ox, j * kCell - oy + kStatusHeight, &m, 1, black);
+  }
 }
 
 }  // namespace

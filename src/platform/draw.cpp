@@ -187,47 +187,36 @@ void PutTileRow(int32_t x, int32_t y, const MemoryImage* const* images,
   }
 }
 
-int PutImagePart(int32_t x, int32_t y, const MemoryImage* image, int32_t sx,
-                 int32_t sy, int32_t w, int32_t h) {
+int PutPixelRun(int32_t x, int32_t y, const MemoryImage* image, int64_t first,
+                int64_t count) {
   if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
   if (image == nullptr) return draw_code::kNoImage;
-  // Wide sums: a part far off the image must not wrap round onto it.
-  int64_t left = sx, top = sy;
-  int64_t right = int64_t{sx} + w, bottom = int64_t{sy} + h;  // exclusive
-  int64_t dx = x, dy = y;
-  if (left < 0) dx -= left, left = 0;
-  if (top < 0) dy -= top, top = 0;
-  right = std::min<int64_t>(right, image->width);
-  bottom = std::min<int64_t>(bottom, image->height);
-  if (right <= left || bottom <= top) return draw_code::kOk;
-  // Then to the clip, in target pixels.
   const DrawTarget& t = draw_target;
-  int64_t tx = dx + t.clip_x1, ty = dy + t.clip_y1;
-  if (tx < t.clip_x1) left += t.clip_x1 - tx, tx = t.clip_x1;
-  if (ty < t.clip_y1) top += t.clip_y1 - ty, ty = t.clip_y1;
-  right = std::min<int64_t>(right, left + (int64_t{t.clip_x2} - tx + 1));
-  bottom = std::min<int64_t>(bottom, top + (int64_t{t.clip_y2} - ty + 1));
-  if (right <= left || bottom <= top) return draw_code::kOk;
-  const int bytes = draw_target.depth / 8;
-  if (bytes <= 0) return draw_code::kOk;
-  const size_t row_bytes = size_t(right - left) * bytes;
-  const int64_t image_row = int64_t{image->width} * bytes;
-  const int64_t target_row = int64_t{t.width} * bytes;
-  const uint8_t* src = image->Pixels() + (top * image->width + left) * bytes;
-  uint8_t* dst = TargetPixel(static_cast<int32_t>(tx), static_cast<int32_t>(ty),
-                             bytes);
-  // Long rows, so memcpy lines its stores up with the target's cache lines
-  // whatever the part's offset in the image: the loads take the odd offset,
-  // which costs far less than stores that straddle lines.
-  for (int64_t r = top; r < bottom; ++r, src += image_row, dst += target_row)
-    std::memcpy(dst, src, row_bytes);
+  const int bytes = t.depth / 8;
+  if (bytes <= 0 || t.clip_x1 != 0 || t.clip_x2 != t.width - 1)
+    return draw_code::kOk;
+  const int64_t size = int64_t{image->width} * image->height;
+  // Wide sums: a run far off the image or the clip must not wrap onto them.
+  int64_t at = (int64_t{y} + t.clip_y1) * t.width + x;
+  if (first < 0) count += first, at -= first, first = 0;
+  if (at < int64_t{t.clip_y1} * t.width) {
+    const int64_t cut = int64_t{t.clip_y1} * t.width - at;
+    count -= cut, first += cut, at += cut;
+  }
+  count = std::min(count, size - first);
+  count = std::min(count, (int64_t{t.clip_y2} + 1) * t.width - at);
+  if (count <= 0) return draw_code::kOk;
+  // One block: memcpy copies long blocks far faster than rows of a few
+  // hundred bytes, whatever the two ends' alignment.
+  std::memcpy(t.pixels + at * bytes, image->Pixels() + first * bytes,
+              size_t(count) * bytes);
   return draw_code::kOk;
 }
 
-void PutTileInto(MemoryImage* canvas, int32_t x, int32_t y,
+void PutTileInto(MemoryImage* canvas, int64_t at, int32_t pitch,
                  const MemoryImage* tile, uint16_t missing) {
-  const int64_t row = int64_t{canvas->width} * 2;
-  uint8_t* dst = canvas->Pixels() + int64_t{y} * row + int64_t{x} * 2;
+  const int64_t row = int64_t{pitch} * 2;
+  uint8_t* dst = canvas->Pixels() + at * 2;
   if (tile == nullptr) {
     for (int r = 0; r < 16; ++r, dst += row)
       std::fill_n(reinterpret_cast<uint16_t*>(dst), 16, missing);

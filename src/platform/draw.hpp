@@ -19,14 +19,16 @@ int PutImage(int32_t x, int32_t y, const MemoryImage* image);
 // tiles inside the clip at the screen's depth go row by row across them all.
 void PutTileRow(int32_t x, int32_t y, const MemoryImage* const* images,
                 int count, uint32_t missing);
-// The w x h part of `image` whose top-left pixel is (sx, sy), drawn at
-// (x, y) as PutImage would draw that part alone; the part is first cut to
-// the image.
-int PutImagePart(int32_t x, int32_t y, const MemoryImage* image, int32_t sx,
-                 int32_t sy, int32_t w, int32_t h);
-// A 16 x 16 tile at (x, y) of a 2-byte `canvas` (not the target), which it
-// must lie inside; a missing tile is filled with `missing`.
-void PutTileInto(MemoryImage* canvas, int32_t x, int32_t y,
+// `count` pixels of `image` from its pixel `first` on, in memory order, into
+// the target's pixels from (x, y) on in memory order, so that a row of the
+// target carries on from where the one above ended. Only on a clip that
+// takes whole rows of the target; cut to the image and to the clip.
+int PutPixelRun(int32_t x, int32_t y, const MemoryImage* image, int64_t first,
+                int64_t count);
+// A 16 x 16 tile into a 2-byte `canvas` (not the target): its rows go
+// `pitch` pixels apart from the canvas's pixel `at` on, which the caller
+// keeps inside. A missing tile is filled with `missing`.
+void PutTileInto(MemoryImage* canvas, int64_t at, int32_t pitch,
                  const MemoryImage* tile, uint16_t missing);
 // Copies the pixels that are not 0 (every byte of the pixel zero).
 int PutImageTransparent(int32_t x, int32_t y, const MemoryImage* image);

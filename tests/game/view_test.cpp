@@ -421,13 +421,23 @@ TEST_F(CaveFrameTest, KeptCaveLooksLikeEveryCellDrawn) {
       {"a pixel right", [] { session.scroll_x += 1; }},
       {"odd offsets", [] { session.scroll_x = 37, session.scroll_y = 21; }},
       {"a cell on", [] { session.scroll_x += 16; }},
-      {"animation steps", [] {
+      {"a cell changes at the left edge",
+       [] { grid.Tile(4, 5) = tile::kWall; }},
+      {"and comes into the middle", [] { session.scroll_x -= 16; }},
+      {"a screen on", [] { session.scroll_x += 320, session.scroll_y += 5; }},
+      {"and back", [] { session.scroll_x -= 320, session.scroll_y -= 5; }},
+      {"on by a screen and a pixel", [] { session.scroll_x += 321; }},
+      {"then straight down", [] { session.scroll_y += 200; }},
+      {"back up on the left",
+       [] { session.scroll_x = 5, session.scroll_y = 17; }},
+      {"animation steps",
+       [] {
          anim.diamond_frame = 4, anim.hero_frame = 7, anim.amoeba_frame = 2;
        }},
-      {"cells change", [] {
-         grid.Tile(4, 3) = tile::kRock, grid.Tile(5, 3) = tile::kEmpty;
-       }},
-      {"covers", [] {
+      {"cells change",
+       [] { grid.Tile(4, 3) = tile::kRock, grid.Tile(5, 3) = tile::kEmpty; }},
+      {"covers",
+       [] {
          for (int x = 1; x <= 30; x += 2) grid.cover[CellIndex(x, 3)] = 1;
          anim.cover_frame = 6;
        }},
@@ -435,8 +445,10 @@ TEST_F(CaveFrameTest, KeptCaveLooksLikeEveryCellDrawn) {
       {"bonus flash", [] { session.bonus_flash = 1, anim.bonus_frame = 3; }},
       {"new colours", [] { LoadTileset(MakeScheme(3, 5, 9)); }},
       {"far corner", [] { session.scroll_x = 704, session.scroll_y = 544; }},
-      {"past the corner", [] { session.scroll_x = 900, session.scroll_y = 700; }},
-      {"before the start", [] { session.scroll_x = -21, session.scroll_y = -35; }},
+      {"past the corner",
+       [] { session.scroll_x = 900, session.scroll_y = 700; }},
+      {"before the start",
+       [] { session.scroll_x = -21, session.scroll_y = -35; }},
       {"no tileset", [] { FreeTileset(); }},
       {"tileset back", [] { LoadTileset(kNoScheme); }},
       {"back home", [] { session.scroll_x = 3, session.scroll_y = 0; }},
