@@ -201,12 +201,19 @@ bool TapUncoverSoundBusy() {
 bool TapNextKey(int32_t* key) {
   if (tap.mode != Mode::kPlayback) {
     // A display that went away held the cave and dropped its waiting scans:
-    // an input like a key, noted at the pass it came back.
+    // an input like a key, noted at the pass it came back, with the moment
+    // the hold began and the one it ended, so playback holds as long. The
+    // cave's timers went on meanwhile; only their handlers counted nothing.
     if (tap.mode == Mode::kCapture && tap.in_cave &&
         DisplayHolds() != tap.display_holds) {
       tap.display_holds = DisplayHolds();
-      tap.rec.keys.push_back({tap.steps.load(), tap.scans, rec_event::kDisplayLost,
-                              TheHost().Ticks() - tap.start_ticks});
+      const uint32_t now = TheHost().Ticks() - tap.start_ticks;
+      const int32_t began = static_cast<int32_t>(DisplayHeldAt() - tap.start_ticks);
+      const uint32_t from = std::min<uint32_t>(std::max(began, 0), now);
+      tap.rec.keys.push_back(
+          {tap.steps.load(), tap.scans, rec_event::kDisplayLost, from});
+      tap.rec.keys.push_back(
+          {tap.steps.load(), tap.scans, rec_event::kDisplayBack, now});
     }
     if (!KeyAvailable()) return false;
     *key = ReadKey();
@@ -229,16 +236,27 @@ bool TapNextKey(int32_t* key) {
     *key = vk::kF12;
     return true;
   }
-  if (tap.paused || tap.next_key >= tap.rec.keys.size()) return false;
-  const RecordedKey& next = tap.rec.keys[tap.next_key];
-  if (!KeyDue(next)) return false;
-  ++tap.next_key;
-  if (next.key == rec_event::kDisplayLost) {
+  if (tap.paused) return false;
+  const std::vector<RecordedKey>& keys = tap.rec.keys;
+  while (tap.next_key < keys.size()) {
+    const RecordedKey& next = keys[tap.next_key];
+    if (!KeyDue(next)) return false;
+    ++tap.next_key;
+    if (next.key == rec_event::kDisplayBack) continue;  // its loss held it
+    if (next.key != rec_event::kDisplayLost) {
+      *key = next.key;
+      return true;
+    }
+    // The display is away again for as long as it was, the cave's timers
+    // running on but counting nothing, so every later key lands where it
+    // did. A recording of the first version knows only that it happened.
+    const bool span = tap.next_key < keys.size() &&
+                      keys[tap.next_key].key == rec_event::kDisplayBack;
+    if (span) HoldGameUntil(tap.start_ticks + keys[tap.next_key].ms);
     session.pending_scans = 0;
-    return false;
+    if (!span) return false;
   }
-  *key = next.key;
-  return true;
+  return false;
 }
 
 int32_t TapTakeScans() {

@@ -24,6 +24,7 @@ struct DisplayState {
   std::atomic<uint8_t>* game_state = nullptr;
   std::atomic<bool> held{false};
   std::atomic<uint32_t> holds{0};
+  uint32_t held_at = 0;  // the host's clock as the last hold began
   // Nothing in the game saves a target; RestoreDrawTarget only ever finds
   // this empty, but keeps its contract should something start to.
   DrawTarget saved;
@@ -112,15 +113,22 @@ uint16_t* FrameBuffer() {
   return display.frame.empty() ? nullptr : display.frame.data();
 }
 
-bool BeginFrame() {
-  Host& host = TheHost();
+namespace {
+
+// The game stands paused, its timer handlers counting nothing, for as long
+// as `away` says; `count`: a real display loss, which DisplayHolds counts.
+template <typename Away>
+void HoldWhile(Away away, bool count) {
   std::atomic<uint8_t>* state = display.game_state;
   const uint8_t before = state != nullptr ? state->load() : 0;
   bool held = false;
-  while (!host.DisplayAvailable()) {
+  while (away()) {
     if (!held) {
       display.held.store(true, std::memory_order_release);
-      display.holds.fetch_add(1);
+      if (count) {
+        display.held_at = TheHost().Ticks();
+        display.holds.fetch_add(1);
+      }
     }
     if (state != nullptr) state->store(kPausedState);
     held = true;
@@ -130,6 +138,22 @@ bool BeginFrame() {
   // on in the moment between remembering it and getting the display.
   if (held && state != nullptr) state->store(before);
   if (held) display.held.store(false, std::memory_order_release);
+}
+
+}  // namespace
+
+uint32_t DisplayHeldAt() { return display.held_at; }
+
+void HoldGameUntil(uint32_t ticks) {
+  Host& host = TheHost();
+  // Wrap-safe: the host's clock may pass 2^32 ms in a long session.
+  HoldWhile([&] { return static_cast<int32_t>(host.Ticks() - ticks) < 0; },
+            /*count=*/false);
+}
+
+bool BeginFrame() {
+  Host& host = TheHost();
+  HoldWhile([&] { return !host.DisplayAvailable(); }, /*count=*/true);
   const bool due = !display.frame.empty() && host.FrameDue();
   display.frame_skipped = !display.frame.empty() && !due;
   if (!due) {

@@ -69,6 +69,12 @@ bool DisplayHeld();
 // How many times BeginFrame has held the game. A change across a frame
 // tells the game that time passed which its cave must not see.
 uint32_t DisplayHolds();
+// The host's clock as the last of those holds began.
+uint32_t DisplayHeldAt();
+// Holds the game as a lost display does, until the host's clock reaches
+// `ticks`: a recording's playback gives a display loss its time again.
+// Not counted by DisplayHolds.
+void HoldGameUntil(uint32_t ticks);
 
 // Display half of the devices, then the sound half. False when the frame
 // buffer could not be made; a missing sound device only means silence.

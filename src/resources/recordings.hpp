@@ -16,7 +16,8 @@ namespace qz {
 
 inline constexpr char kRecordingSignature[] = "QUARVELZINTRECRD";
 // Raised whenever the content changes shape; older files keep loading.
-inline constexpr uint32_t kRecordingVersion = 1;
+// 2: a display loss is followed by the moment the display came back.
+inline constexpr uint32_t kRecordingVersion = 2;
 // Signature, version, packed length.
 inline constexpr size_t kRecordingHeaderBytes = 24;
 // Nothing a player makes comes near this; it bounds what a damaged or
@@ -24,6 +25,8 @@ inline constexpr size_t kRecordingHeaderBytes = 24;
 inline constexpr uint32_t kMaxRecordingContent = 8u << 20;
 
 // Events that are not keys of the queue but count as inputs all the same.
+// A display loss's `ms` is the moment the game was held; the kDisplayBack
+// right after it (from version 2) is the moment the display came back.
 namespace rec_event {
 inline constexpr int32_t kDisplayLost = 0x10001;
 inline constexpr int32_t kDisplayBack = 0x10002;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -290,6 +291,75 @@ TEST_F(ProgramRun, TheViewersArrowsAndSpaceDoNothingAndEscLeaves) {
   EXPECT_TRUE(exit_done);
   EXPECT_TRUE(PlaybackLeftEarly());
   EXPECT_LT(session.score, untouched);  // the second one was left early
+}
+
+// Alt-Tab away from the full-screen game in the middle of a cave, the
+// square circling beside the hero, and back 7.3 s later, then on with the
+// cave. The time away is held again in playback: the seconds, the square
+// and every later key land where they did, on a clock of another day.
+TEST_F(ProgramRun, AGameWithTheDisplayAwayPlaysBackTheSame) {
+  ASSERT_TRUE(SaveEpisodeFile(folder.File("MINE.EPI"), DangerEpisode()));
+  SetPauseTarget(&session.game_state);
+  constexpr uint32_t kAway = 7321;
+  FrameLog frames(&host);
+  uint32_t lost_at = 0;
+  uint32_t back_at = 0;
+  int32_t time_left_away = -1;
+  watch = [&] {
+    frames.Look();
+    const uint32_t now = host.Ticks();
+    if (lost_at == 0 && Playing() && session.score > 0) {
+      HostEvent e;
+      e.type = HostEventType::kFocusLost;
+      host.AddEvent(now, e);
+      e.type = HostEventType::kFocusBack;
+      host.AddEvent(now + kAway, e);
+      lost_at = now;
+      back_at = now + kAway;
+      time_left_away = session.time_left;
+    }
+  };
+  host.SetTimeLimit(3 * testing::kMinute);
+  When(InMenu, 0x74);                             // F5
+  for (int i = 0; i < 12; ++i) Press(vk::kDown);  // the file sorts last
+  Press(vk::kReturn);
+  When([] { return InMenu() && menu.screen == menu_screen::kMain; }, vk::kSpace);
+  When(Playing, vk::kDown, 0, 700);
+  When([&] { return back_at != 0 && host.Ticks() > back_at + 300; }, vk::kDown, 0, 500);
+  When(Playing, vk::kRight, 0, 330);
+  When([&] { return Playing() && host.Ticks() > back_at + 3000; }, vk::kF12);
+  When(InMenu, vk::kEscape);
+  EXPECT_EQ(Run(), 0);
+  SetPauseTarget(nullptr);
+  ASSERT_TRUE(Finished());
+  ASSERT_NE(lost_at, 0u);
+  const std::string file = RecordingsFolder() + LastGameFileName(1);
+  const Recording r = Load(file);
+  // The cave counted no second while away.
+  EXPECT_GE(r.end_time_left, time_left_away - 5);
+  auto lost = std::find_if(r.keys.begin(), r.keys.end(), [](const RecordedKey& k) {
+    return k.key == rec_event::kDisplayLost;
+  });
+  ASSERT_NE(lost, r.keys.end());
+  ASSERT_NE(lost + 1, r.keys.end());
+  EXPECT_EQ((lost + 1)->key, rec_event::kDisplayBack);
+  EXPECT_EQ((lost + 1)->ms - lost->ms, kAway);
+  EXPECT_GT(std::count_if(lost, r.keys.end(), [](const RecordedKey& k) {
+              return k.key == vk::kDown || k.key == vk::kRight;
+            }), 0);
+
+  const std::vector<uint64_t> replayed = PlayBack(r, 5 * 60 * 60 * 1000 + 4321);
+  EXPECT_EQ(session.score, r.end_score);
+  EXPECT_EQ(session.lives, r.end_lives);
+  EXPECT_EQ(session.time_left, r.end_time_left);
+  EXPECT_EQ(session.diamonds_collected, r.end_diamonds);
+  EXPECT_EQ(grid.tiles, r.end_tiles);
+  // From the display's return on, frame for frame.
+  ASSERT_GT(replayed.size(), 400u);
+  const std::vector<uint64_t> after(replayed.end() - 300, replayed.end());
+  EXPECT_GE(Find(frames.hashes, after), 0) << "the frames differ";
+  const std::string json = ToolOutput("replay '" + file + "'");
+  EXPECT_NE(json.find("\"matches\": true"), std::string::npos) << json;
 }
 
 }  // namespace

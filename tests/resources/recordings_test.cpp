@@ -27,7 +27,8 @@ Recording Sample() {
   r.date = 1797000000;
   r.clock = {43200000, 43200480, 43200960};
   r.keys = {{10, 2, 0x27, 201}, {30, 6, 0x13, 600}, {31, 6, 0x13, 633},
-            {50, 9, rec_event::kDisplayLost, 1000}};
+            {50, 9, rec_event::kDisplayLost, 1000},
+            {50, 9, rec_event::kDisplayBack, 4300}};
   r.held = {0, 4, 4, 4, 20, 0, 1};
   r.uncover_scans = 4;
   r.end = RecordingEnd::kCompleted;
@@ -49,6 +50,13 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackTheSame) {
   Recording back;
   ASSERT_EQ(DecodeRecording(bytes.data(), bytes.size(), &back), "");
   EXPECT_EQ(back, r);
+  // A file of the first version, whose display loss carried no span, reads
+  // as it was written.
+  std::vector<uint8_t> first = bytes;
+  first[16] = 1;
+  Recording old;
+  ASSERT_EQ(DecodeRecording(first.data(), first.size(), &old), "");
+  EXPECT_EQ(old, r);
   // The codec keeps it small: a cave record and a few lists.
   EXPECT_LT(bytes.size(), 1200u);
 }
