@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../tests/base/lzhuf_samples.hpp"
-#include "base/tiles.hpp"
 #include "base/lzhuf.hpp"
+#include "base/tiles.hpp"
 
 namespace {
 

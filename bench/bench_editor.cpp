@@ -7,8 +7,6 @@
 // frame or two so choosing colours never stutters.
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.hpp"
-
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -21,6 +19,7 @@
 #include "platform/font.hpp"
 #include "platform/headless_host.hpp"
 #include "platform/window.hpp"
+#include "ratio_reporter.hpp"
 #include "resources/images.hpp"
 #include "resources/pack_loaders.hpp"
 

@@ -3,8 +3,6 @@
 // buffer, reported as a ratio measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.hpp"
-
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,6 +12,7 @@
 #include "platform/display.hpp"
 #include "platform/draw.hpp"
 #include "platform/font.hpp"
+#include "ratio_reporter.hpp"
 
 namespace {
 
@@ -91,7 +90,8 @@ int main(int argc, char** argv) {
   // How many frame-buffer copies one frame costs.
   const double copy = reporter.ns["BM_CopyFrameBuffer"];
   if (copy > 0)
-    std::printf("frame / frame-buffer copy: %.2f\n", reporter.ns["BM_DrawFrame"] / copy);
+    std::printf("frame / frame-buffer copy: %.2f\n",
+                reporter.ns["BM_DrawFrame"] / copy);
   benchmark::Shutdown();
   return 0;
 }

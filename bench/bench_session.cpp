@@ -22,7 +22,8 @@ void BM_TenVirtualMinutesOfACave(benchmark::State& state) {
     r.width = 40;
     r.height = 22;
     for (int x = 1; x <= 40; ++x)
-      for (int y = 1; y <= 22; ++y) r.map[qz::CellIndex(x, y)] = qz::tile::kSand;
+      for (int y = 1; y <= 22; ++y)
+        r.map[qz::CellIndex(x, y)] = qz::tile::kSand;
     r.map[qz::CellIndex(5, 5)] = qz::tile::kHero;
     host.AddKeyPress(10 * 60 * 1000, qz::vk::kF12);
     qz::session.cave_number = 1;

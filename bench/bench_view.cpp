@@ -5,8 +5,6 @@
 // showing.
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.hpp"
-
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,6 +16,7 @@
 #include "platform/display.hpp"
 #include "platform/font.hpp"
 #include "platform/headless_host.hpp"
+#include "ratio_reporter.hpp"
 #include "resources/images.hpp"
 #include "resources/pack_loaders.hpp"
 

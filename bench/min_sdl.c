@@ -15,9 +15,9 @@ int main(void) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* w = SDL_CreateWindow("min", SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, 960, 720,
-                                   SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* w =
+      SDL_CreateWindow("min", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       960, 720, SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (w == NULL) return 1;
   SDL_Renderer* r = SDL_CreateRenderer(w, -1, 0);
   if (r == NULL) return 1;
@@ -25,8 +25,8 @@ int main(void) {
   SDL_RenderSetIntegerScale(r, SDL_TRUE);
   Uint32 format = SDL_GetWindowPixelFormat(w);
   if (SDL_BITSPERPIXEL(format) != 32) format = SDL_PIXELFORMAT_ARGB8888;
-  SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING,
-                                     320, 240);
+  SDL_Texture* t =
+      SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, 320, 240);
   static Uint32 frame[320 * 240];
   SDL_DisplayMode mode;
   int hz = 60;

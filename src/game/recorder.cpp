@@ -52,10 +52,10 @@ Tap tap;
 
 // The view's counters in the order a recording keeps them.
 std::array<std::atomic<int32_t>*, 12> AnimationFields() {
-  return {&anim.anim_tick,     &anim.hero_frame,   &anim.run_frame,
-          &anim.exit_frame,    &anim.diamond_frame, &anim.magic_frame,
-          &anim.amoeba_frame,  &anim.square_frame, &anim.butterfly_frame,
-          &anim.cover_frame,   &anim.bonus_frame,  &session.hero_mode};
+  return {&anim.anim_tick,    &anim.hero_frame,    &anim.run_frame,
+          &anim.exit_frame,   &anim.diamond_frame, &anim.magic_frame,
+          &anim.amoeba_frame, &anim.square_frame,  &anim.butterfly_frame,
+          &anim.cover_frame,  &anim.bonus_frame,   &session.hero_mode};
 }
 
 bool OnOwner() { return std::this_thread::get_id() == tap.owner; }
@@ -78,7 +78,9 @@ void SetHeld(uint8_t bits) {
   input.key_down[vk::kSpace] = (bits & held::kSpace) != 0;
 }
 
-bool RelativeToHeroIn() { return (tap.rec.flags & rec_flag::kHeldFromHeroIn) != 0; }
+bool RelativeToHeroIn() {
+  return (tap.rec.flags & rec_flag::kHeldFromHeroIn) != 0;
+}
 
 // The scan count a recorded key waits for, on this playback's own count.
 int64_t KeyScans(const RecordedKey& k) {
@@ -142,7 +144,8 @@ void TapCaveBegins(const CaveRecord& cave) {
     tap.next_clock = tap.next_key = 0;
     tap.hero_in = false;
     const auto fields = AnimationFields();
-    for (size_t i = 0; i < fields.size(); ++i) *fields[i] = tap.rec.animation[i];
+    for (size_t i = 0; i < fields.size(); ++i)
+      *fields[i] = tap.rec.animation[i];
     tap.tick_seed = tap.rec.tick_seed;
     tap.tick_seed_do = Tap::kSet;
     return;
@@ -180,10 +183,11 @@ uint32_t TapClockReading() {
   }
   if (tap.mode == Mode::kPlayback) {
     if (tap.rec.flags & rec_flag::kDerivedClock)
-      return static_cast<uint32_t>(
-          (uint64_t{tap.rec.clock_base} + uint64_t{tap.rec.clock_step} * tap.scans) %
-          kMsPerDay);
-    if (tap.next_clock < tap.rec.clock.size()) return tap.rec.clock[tap.next_clock++];
+      return static_cast<uint32_t>((uint64_t{tap.rec.clock_base} +
+                                    uint64_t{tap.rec.clock_step} * tap.scans) %
+                                   kMsPerDay);
+    if (tap.next_clock < tap.rec.clock.size())
+      return tap.rec.clock[tap.next_clock++];
   }
   return now;
 }
@@ -208,7 +212,8 @@ bool TapNextKey(int32_t* key) {
         DisplayHolds() != tap.display_holds) {
       tap.display_holds = DisplayHolds();
       const uint32_t now = TheHost().Ticks() - tap.start_ticks;
-      const int32_t began = static_cast<int32_t>(DisplayHeldAt() - tap.start_ticks);
+      const int32_t began =
+          static_cast<int32_t>(DisplayHeldAt() - tap.start_ticks);
       const uint32_t from = std::min<uint32_t>(std::max(began, 0), now);
       tap.rec.keys.push_back(
           {tap.steps.load(), tap.scans, rec_event::kDisplayLost, from});
@@ -218,8 +223,8 @@ bool TapNextKey(int32_t* key) {
     if (!KeyAvailable()) return false;
     *key = ReadKey();
     if (tap.mode == Mode::kCapture && tap.in_cave)
-      tap.rec.keys.push_back(
-          {tap.steps.load(), tap.scans, *key, TheHost().Ticks() - tap.start_ticks});
+      tap.rec.keys.push_back({tap.steps.load(), tap.scans, *key,
+                              TheHost().Ticks() - tap.start_ticks});
     return true;
   }
   NoteHeroIn();
@@ -263,9 +268,11 @@ int32_t TapTakeScans() {
   int32_t n = session.pending_scans.exchange(0);
   if (tap.mode != Mode::kPlayback || n == 0) return n;
   int64_t allowed = n;
-  if (tap.paused) allowed = 0;
+  if (tap.paused)
+    allowed = 0;
   else if (tap.next_key < tap.rec.keys.size())
-    allowed = std::max<int64_t>(0, KeyScans(tap.rec.keys[tap.next_key]) - tap.scans);
+    allowed =
+        std::max<int64_t>(0, KeyScans(tap.rec.keys[tap.next_key]) - tap.scans);
   if (allowed < n) {
     // The scans a key came before wait for it, as they did when recorded.
     session.pending_scans += n - static_cast<int32_t>(allowed);
@@ -320,7 +327,8 @@ void TapCaveEnds(bool completed, bool life_lost) {
     r.end_diamonds = session.diamonds_collected;
     r.end_tiles = grid.tiles;
   }
-  if (tap.sink != nullptr && tap.sink->cave_ended != nullptr) tap.sink->cave_ended(r);
+  if (tap.sink != nullptr && tap.sink->cave_ended != nullptr)
+    tap.sink->cave_ended(r);
   tap.mode = Mode::kOff;
 }
 

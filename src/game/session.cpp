@@ -31,7 +31,9 @@ const CaveRecord* g_single_cave = nullptr;
 
 constexpr int kNoMark = 0;  // a mark range from 0 to -1 marks nothing
 
-void PlayOnce(int sound) { PlaySoundCopy(sound, 1, kNoMark, kNoMark - 1, false); }
+void PlayOnce(int sound) {
+  PlaySoundCopy(sound, 1, kNoMark, kNoMark - 1, false);
+}
 
 bool InIntermission() { return IsIntermission(session.cave_number); }
 
@@ -140,7 +142,8 @@ void SetUpCave() {
   }
   SetSoftTimer(slot::kSecond, kGameSecondTicks, &SecondTick);
   SetSoftTimer(slot::kBonus, 20, &BonusTick);
-  for (int s = slot::kAnimation; s <= slot::kBonus; ++s) EnableSoftTimer(s, true);
+  for (int s = slot::kAnimation; s <= slot::kBonus; ++s)
+    EnableSoftTimer(s, true);
   PlayOnce(snd::kLevelInit2);
 }
 
@@ -155,17 +158,30 @@ void HandleKey(int32_t key) {
   switch (state) {
     case kPlaying:
       switch (key) {
-        case vk::kLeft: steer(kLeft); break;
-        case vk::kUp: steer(kUp); break;
-        case vk::kRight: steer(kRight); break;
-        case vk::kDown: steer(kDown); break;
+        case vk::kLeft:
+          steer(kLeft);
+          break;
+        case vk::kUp:
+          steer(kUp);
+          break;
+        case vk::kRight:
+          steer(kRight);
+          break;
+        case vk::kDown:
+          steer(kDown);
+          break;
         case vk::kPause:
         case 'P':  // for keyboards without a Pause key
           session.game_state = kPaused;
           break;
-        case vk::kEscape: LoseLife(); break;
-        case vk::kF11: session.game_state = kConfirmEnd; break;
-        default: break;
+        case vk::kEscape:
+          LoseLife();
+          break;
+        case vk::kF11:
+          session.game_state = kConfirmEnd;
+          break;
+        default:
+          break;
       }
       break;
     case kPaused:
@@ -269,7 +285,8 @@ void SecondTick() {
     return;
   }
   if (session.bonus_flash > 0) session.bonus_flash -= 1;
-  if (session.game_state == kExitDone && session.end_wait > 0) session.end_wait -= 1;
+  if (session.game_state == kExitDone && session.end_wait > 0)
+    session.end_wait -= 1;
   if (session.game_state != kPlaying && session.game_state != kDead) return;
   if (session.time_left != 0) {
     session.time_left -= 1;

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "game/session.hpp"
+#include "base/text.hpp"
 #include "base/tiles.hpp"
+#include "game/session.hpp"
 #include "game/view.hpp"
 #include "platform/display.hpp"
 #include "platform/draw.hpp"
 #include "platform/font.hpp"
 #include "resources/listings.hpp"
-#include "base/text.hpp"
 
 namespace qz {
 namespace {
@@ -28,7 +28,8 @@ void Introduction(const ViewState& v, StatusLine& line) {
     line.Add(8, "B O N U S   L I F E", kStatusWhite);
     return;
   }
-  if (listings.selected_episode >= 1 && listings.selected_episode <= listings.episodes.count()) {
+  if (listings.selected_episode >= 1 &&
+      listings.selected_episode <= listings.episodes.count()) {
     const ListEntry& e = listings.episodes[listings.selected_episode];
     line.Add(8, (e.display_name + ",").substr(0, 9),
              e.internal != 0 ? kStatusYellow : kStatusGrey);
@@ -44,7 +45,8 @@ void Counters(const ViewState& v, StatusLine& line) {
     line.Add(8, Number(v.diamonds_needed, 2), kStatusYellow);
   else
     line.Add(8, "@@", kStatusWhite);
-  line.Add(40, std::string("@").append(Number(v.diamond_value, 2)), kStatusWhite);
+  line.Add(40, std::string("@").append(Number(v.diamond_value, 2)),
+           kStatusWhite);
   line.Add(104, Number(v.diamonds_collected, 2), kStatusYellow);
   line.Add(152, Number(v.time_left, 3), kStatusWhite);
   line.Add(216, Number(v.score, 6), kStatusWhite);

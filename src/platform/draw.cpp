@@ -174,9 +174,9 @@ void PutTileRow(int32_t x, int32_t y, const MemoryImage* const* images,
       }
     }
     if (run > 0) {
-      CopyTileRun(TargetPixel(t.clip_x1 + static_cast<int32_t>(left),
-                              t.clip_y1 + y, 2),
-                  int64_t{t.width} * 2, images + k, run);
+      CopyTileRun(
+          TargetPixel(t.clip_x1 + static_cast<int32_t>(left), t.clip_y1 + y, 2),
+          int64_t{t.width} * 2, images + k, run);
       k += run;
       continue;
     }

@@ -8,8 +8,8 @@ namespace qz {
 namespace {
 
 // Fixed part of the content: the cave record, the start (6 x i32, 2 x u8,
-// 3 x u32, 12 x i32, u32, i64), the end (u8, 2 x u32, 4 x i32, the tiles plane) and the
-// three counts.
+// 3 x u32, 12 x i32, u32, i64), the end (u8, 2 x u32, 4 x i32, the tiles plane)
+// and the three counts.
 constexpr size_t kStartBytes = 6 * 4 + 2 + 3 * 4 + 12 * 4 + 4 + 8;
 constexpr size_t kEndBytes = 1 + 2 * 4 + 4 * 4 + kPlaneSize;
 constexpr size_t kFixedBytes =
@@ -20,7 +20,8 @@ class Writer {
  public:
   void U8(uint8_t v) { bytes.push_back(v); }
   void U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void I64(int64_t v) {
@@ -144,7 +145,8 @@ std::string DecodeRecording(const uint8_t* data, size_t size, Recording* out) {
            std::to_string(kRecordingVersion) + ")";
   if (version == 0) return kDamaged;
   const uint32_t length = GetLe32(data + 20);
-  if (length > size - kRecordingHeaderBytes) return "the recording is cut short";
+  if (length > size - kRecordingHeaderBytes)
+    return "the recording is cut short";
   const uint8_t* stream = data + kRecordingHeaderBytes;
   const uint32_t content_size = PackedSize(stream, length);
   if (length < 4 || content_size < kFixedBytes ||

@@ -17,9 +17,9 @@
 #include <set>
 #include <string>
 
+#include "base/cave_format.hpp"
 #include "base/tiles.hpp"
 #include "resources/cave_files.hpp"
-#include "base/cave_format.hpp"
 
 namespace qz {
 namespace {
@@ -81,9 +81,9 @@ std::string ReadMoves(const fs::path& path) {
 // being reworked. One that is finished at all of them must leave this list.
 const std::set<std::string> kAwaitingNewMoves = {
     "QUARVEL3 H", "QUARVEL4 P", "QUARVEL6 X1", "QUARVEL7 C", "QUARVEL7 I",
-    "QUARVEL8 F", "QUARVEL8 P", "QURVEL10 I", "QURVEL10 K", "QURVEL10 L",
-    "QURVEL10 M", "QURVEL10 O", "QURVEL11 G", "QURVEL11 H", "QURVEL11 I",
-    "QURVEL11 J", "QURVEL11 K", "QURVEL11 L", "QURVEL11 N", "QURVEL11 X2",
+    "QUARVEL8 F", "QUARVEL8 P", "QURVEL10 I",  "QURVEL10 K", "QURVEL10 L",
+    "QURVEL10 M", "QURVEL10 O", "QURVEL11 G",  "QURVEL11 H", "QURVEL11 I",
+    "QURVEL11 J", "QURVEL11 K", "QURVEL11 L",  "QURVEL11 N", "QURVEL11 X2",
 };
 
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
@@ -114,10 +114,10 @@ TEST_P(BuiltInEpisode, EveryCaveIsFinishedByItsMoves) {
       const std::string moves =
           seed != 0 && fs::exists(own) ? ReadMoves(own) : main_moves;
       ASSERT_FALSE(moves.empty()) << own;
-      const ToolRun run = Tool("simulate --episode '*" + name +
-                               ".EPI' --cave " + std::to_string(cave) +
-                               " --seed " + std::to_string(seed) +
-                               " --moves " + moves);
+      const ToolRun run =
+          Tool("simulate --episode '*" + name + ".EPI' --cave " +
+               std::to_string(cave) + " --seed " + std::to_string(seed) +
+               " --moves " + moves);
       ASSERT_EQ(run.status, 0) << run.out;
       const bool completed =
           run.out.find("\"completed\": true") != std::string::npos;

@@ -18,8 +18,8 @@
 #include "platform/timer.hpp"
 #include "program_run.hpp"
 #include "resources/cave_files.hpp"
-#include "resources/pack_loaders.hpp"
 #include "resources/listings.hpp"
+#include "resources/pack_loaders.hpp"
 #include "resources/recording_files.hpp"
 
 namespace qz {
@@ -108,7 +108,8 @@ std::vector<uint64_t> PlayBack(const Recording& recording, uint32_t time_of_day,
 
 // Whether the calls of `part` were made, in the same order and at the same
 // distances in time, somewhere in `all`.
-bool SameSounds(const std::vector<SoundCall>& all, const std::vector<SoundCall>& part) {
+bool SameSounds(const std::vector<SoundCall>& all,
+                const std::vector<SoundCall>& part) {
   auto same = [](const SoundCall& a, const SoundCall& b) {
     return a.sound == b.sound && a.copy == b.copy && a.action == b.action &&
            a.frequency == b.frequency;
@@ -134,15 +135,19 @@ long Find(const std::vector<uint64_t>& all, const std::vector<uint64_t>& part) {
 
 std::string ToolOutput(const std::string& args) {
   std::string dir;
-  if (const char* env = std::getenv("QZ_TEST_TOOL")) dir = env;
-  else dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+  if (const char* env = std::getenv("QZ_TEST_TOOL"))
+    dir = env;
+  else
+    dir =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
   const std::string tool = dir + "/quarvel-tool";
   if (!std::filesystem::exists(tool)) return "no tool";
   FILE* pipe = ::popen(("'" + tool + "' " + args + " 2>&1").c_str(), "r");
   std::string out;
   char buffer[4096];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, n);
   ::pclose(pipe);
   return out;
 }
@@ -165,7 +170,8 @@ TEST_F(ProgramRun, AGameWithADeathIsKeptAndPlaysBackFrameForFrame) {
   When(InMenu, 0x74);                             // F5
   for (int i = 0; i < 12; ++i) Press(vk::kDown);  // the file sorts last
   Press(vk::kReturn);
-  When([] { return InMenu() && menu.screen == menu_screen::kMain; }, vk::kSpace);
+  When([] { return InMenu() && menu.screen == menu_screen::kMain; },
+       vk::kSpace);
   When(Playing, vk::kRight, 0, 900);
   When([] { return InGame() && session.game_state == kDead; }, vk::kSpace);
   When([] { return Playing() && session.lives == 2; }, vk::kDown, 0, 700);
@@ -193,7 +199,8 @@ TEST_F(ProgramRun, AGameWithADeathIsKeptAndPlaysBackFrameForFrame) {
   for (const Recording* r : {&death, &second}) {
     SCOPED_TRACE(r == &death ? "the death" : "the next life");
     std::vector<SoundCall> sounds;
-    const std::vector<uint64_t> replayed = PlayBack(*r, 3 * 60 * 60 * 1000 + 17, &sounds);
+    const std::vector<uint64_t> replayed =
+        PlayBack(*r, 3 * 60 * 60 * 1000 + 17, &sounds);
     EXPECT_GT(replayed.size(), 1000u);
     EXPECT_GE(Find(frames.hashes, replayed), 0) << "the frames differ";
     EXPECT_EQ(session.score, r->end_score);
@@ -203,7 +210,8 @@ TEST_F(ProgramRun, AGameWithADeathIsKeptAndPlaysBackFrameForFrame) {
     EXPECT_GT(sounds.size(), 3u);
     EXPECT_TRUE(SameSounds(host.sound_log(), sounds)) << "the sounds differ";
   }
-  const std::string json = ToolOutput("replay '" + dir + LastGameFileName(1) + "'");
+  const std::string json =
+      ToolOutput("replay '" + dir + LastGameFileName(1) + "'");
   EXPECT_NE(json.find("\"matches\": true"), std::string::npos) << json;
 }
 
@@ -223,7 +231,8 @@ TEST_F(ProgramRun, F9OnAFreshFolderPlaysTheBuiltInSolutionToTheExit) {
   EXPECT_TRUE(states.count(kExitDone)) << "the solution did not reach the exit";
   EXPECT_GT(session.score, 0);
   // Watching is not playing: nothing was kept.
-  EXPECT_FALSE(std::filesystem::exists(RecordingsFolder() + LastGameFileName(1)));
+  EXPECT_FALSE(
+      std::filesystem::exists(RecordingsFolder() + LastGameFileName(1)));
 }
 
 TEST_F(ProgramRun, F9PlaysThePlayersOwnBestWhenThereIsOne) {
@@ -236,7 +245,8 @@ TEST_F(ProgramRun, F9PlaysThePlayersOwnBestWhenThereIsOne) {
   best.flags &= static_cast<uint8_t>(~rec_flag::kNoEndState);
   best.end = RecordingEnd::kCompleted;
   ASSERT_TRUE(MakeFolder(folder.File(kRecordingsFolder)));
-  ASSERT_TRUE(SaveRecordingFile(RecordingsFolder() + BestRunFileName(best.cave), best));
+  ASSERT_TRUE(
+      SaveRecordingFile(RecordingsFolder() + BestRunFileName(best.cave), best));
 
   int32_t built_in_score = 0;
   {
@@ -280,7 +290,8 @@ TEST_F(ProgramRun, TheViewersArrowsAndSpaceDoNothingAndEscLeaves) {
   };
   auto watching = [&] { return InGame() && PlaybackActive() && plays == 1; };
   When(InMenu, 0x78);  // F9
-  When([&] { return watching() && session.game_state == kPlaying; }, vk::kLeft, 0, 3000);
+  When([&] { return watching() && session.game_state == kPlaying; }, vk::kLeft,
+       0, 3000);
   When(watching, vk::kSpace, 0, 2000);
   When(watching, vk::kUp, 0, 2000);
   When([&] { return plays == 1 && InMenu(); }, 0x78);
@@ -323,9 +334,11 @@ TEST_F(ProgramRun, AGameWithTheDisplayAwayPlaysBackTheSame) {
   When(InMenu, 0x74);                             // F5
   for (int i = 0; i < 12; ++i) Press(vk::kDown);  // the file sorts last
   Press(vk::kReturn);
-  When([] { return InMenu() && menu.screen == menu_screen::kMain; }, vk::kSpace);
+  When([] { return InMenu() && menu.screen == menu_screen::kMain; },
+       vk::kSpace);
   When(Playing, vk::kDown, 0, 700);
-  When([&] { return back_at != 0 && host.Ticks() > back_at + 300; }, vk::kDown, 0, 500);
+  When([&] { return back_at != 0 && host.Ticks() > back_at + 300; }, vk::kDown,
+       0, 500);
   When(Playing, vk::kRight, 0, 330);
   When([&] { return Playing() && host.Ticks() > back_at + 3000; }, vk::kF12);
   When(InMenu, vk::kEscape);
@@ -337,16 +350,18 @@ TEST_F(ProgramRun, AGameWithTheDisplayAwayPlaysBackTheSame) {
   const Recording r = Load(file);
   // The cave counted no second while away.
   EXPECT_GE(r.end_time_left, time_left_away - 5);
-  auto lost = std::find_if(r.keys.begin(), r.keys.end(), [](const RecordedKey& k) {
-    return k.key == rec_event::kDisplayLost;
-  });
+  auto lost = std::find_if(
+      r.keys.begin(), r.keys.end(),
+      [](const RecordedKey& k) { return k.key == rec_event::kDisplayLost; });
   ASSERT_NE(lost, r.keys.end());
   ASSERT_NE(lost + 1, r.keys.end());
   EXPECT_EQ((lost + 1)->key, rec_event::kDisplayBack);
   EXPECT_EQ((lost + 1)->ms - lost->ms, kAway);
-  EXPECT_GT(std::count_if(lost, r.keys.end(), [](const RecordedKey& k) {
-              return k.key == vk::kDown || k.key == vk::kRight;
-            }), 0);
+  EXPECT_GT(std::count_if(lost, r.keys.end(),
+                          [](const RecordedKey& k) {
+                            return k.key == vk::kDown || k.key == vk::kRight;
+                          }),
+            0);
 
   const std::vector<uint64_t> replayed = PlayBack(r, 5 * 60 * 60 * 1000 + 4321);
   EXPECT_EQ(session.score, r.end_score);

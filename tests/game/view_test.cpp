@@ -161,7 +161,7 @@ struct StatusLineTest : ::testing::Test {
   ViewState v;
   void SetUp() override {
     listings.episodes.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1},
-                            {"MY CAVE ", "my cave.epi", 0}};
+                                 {"MY CAVE ", "my cave.epi", 0}};
     listings.selected_episode = 1;
     v.cave_number = 1;
     v.lives = 3;
@@ -231,7 +231,8 @@ TEST_F(StatusLineTest, CountersAndIntroductionInDetail) {
   v.game_state = kWaiting;
   v.lives = 1;
   v.cave_number = 16;
-  listings.selected_episode = 2;  // from a file: grey, its blank kept before the comma
+  listings.selected_episode =
+      2;  // from a file: grey, its blank kept before the comma
   EXPECT_EQ(Line(v), (Texts{{8, "MY CAVE ,", G}, {152, " 1 MAN P/1", W}}));
   v.lives = 12;
   v.cave_number = 17;
@@ -463,7 +464,8 @@ TEST_F(CaveFrameTest, KeptCaveLooksLikeEveryCellDrawn) {
     SetClipRect(0, 0, 320, 240);
     DrawViewFrame(v);
     for (int y = 0; y < 240; ++y)
-      ASSERT_TRUE(std::equal(kept.begin() + y * 320, kept.begin() + y * 320 + 320,
+      ASSERT_TRUE(std::equal(kept.begin() + y * 320,
+                             kept.begin() + y * 320 + 320,
                              drawn.begin() + y * 321))
           << step.what << ", row " << y;
   }

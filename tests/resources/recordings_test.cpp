@@ -1,7 +1,8 @@
 // The .rec format and the Recordings folder: what loads, what is refused
 // and with which words, and which run is kept as a cave's best.
-#include <gtest/gtest.h>
+#include "resources/recordings.hpp"
 
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -11,7 +12,6 @@
 #include "corpus_replay.hpp"
 #include "platform/files.hpp"
 #include "resources/recording_files.hpp"
-#include "resources/recordings.hpp"
 #include "temp_folder.hpp"
 
 namespace qz {
@@ -26,7 +26,9 @@ Recording Sample() {
   r.scroll_x = -16;
   r.date = 1797000000;
   r.clock = {43200000, 43200480, 43200960};
-  r.keys = {{10, 2, 0x27, 201}, {30, 6, 0x13, 600}, {31, 6, 0x13, 633},
+  r.keys = {{10, 2, 0x27, 201},
+            {30, 6, 0x13, 600},
+            {31, 6, 0x13, 633},
             {50, 9, rec_event::kDisplayLost, 1000},
             {50, 9, rec_event::kDisplayBack, 4300}};
   r.held = {0, 4, 4, 4, 20, 0, 1};
@@ -45,7 +47,8 @@ TEST(RecordingFormat, WhatIsWrittenReadsBackTheSame) {
   const Recording r = Sample();
   const std::vector<uint8_t> bytes = EncodeRecording(r);
   ASSERT_GT(bytes.size(), kRecordingHeaderBytes);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16), kRecordingSignature);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 16),
+            kRecordingSignature);
   EXPECT_EQ(bytes[16], kRecordingVersion);
   Recording back;
   ASSERT_EQ(DecodeRecording(bytes.data(), bytes.size(), &back), "");
@@ -90,7 +93,8 @@ TEST(RecordingFormat, DamagedTruncatedForeignAndNewerFilesAreRefusedAsSuch) {
     Recording r = Sample();
     r.score = 777;
     const Recording before = r;
-    const std::string status = DecodeRecording(c.bytes.data(), c.bytes.size(), &r);
+    const std::string status =
+        DecodeRecording(c.bytes.data(), c.bytes.size(), &r);
     EXPECT_NE(status.find(c.says), std::string::npos) << status;
     EXPECT_EQ(r, before);
   }
@@ -99,22 +103,28 @@ TEST(RecordingFormat, DamagedTruncatedForeignAndNewerFilesAreRefusedAsSuch) {
 TEST(RecordingFormat, ListsThatDoNotAddUpAreDamage) {
   // A content whose counts claim more than it holds, packed properly.
   std::vector<uint8_t> bytes = EncodeRecording(Sample());
-  std::vector<uint8_t> content(PackedSize(bytes.data() + 24, bytes.size() - 24));
-  UnpackBytes(bytes.data() + 24, bytes.size() - 24, content.data(), content.size());
+  std::vector<uint8_t> content(
+      PackedSize(bytes.data() + 24, bytes.size() - 24));
+  UnpackBytes(bytes.data() + 24, bytes.size() - 24, content.data(),
+              content.size());
   content.push_back(0);  // one held byte the count does not know of
   const std::vector<uint8_t> packed = PackBytes(content.data(), content.size());
   bytes.resize(24);
   const uint32_t n = static_cast<uint32_t>(packed.size());
-  for (int i = 0; i < 4; ++i) bytes[20 + i] = static_cast<uint8_t>(n >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[20 + i] = static_cast<uint8_t>(n >> (8 * i));
   bytes.insert(bytes.end(), packed.begin(), packed.end());
   Recording r;
-  EXPECT_EQ(DecodeRecording(bytes.data(), bytes.size(), &r), "the recording is damaged");
+  EXPECT_EQ(DecodeRecording(bytes.data(), bytes.size(), &r),
+            "the recording is damaged");
 }
 
 TEST(RecordingFormat, EverySeedOfTheLoaderFuzzerPassesItsCheck) {
   const size_t seeds = testing::ReplayCorpus(
-      "recording", [](const std::string& file, const std::vector<uint8_t>& bytes) {
-        EXPECT_STREQ(fuzz::CheckRecording(bytes.data(), bytes.size()), nullptr) << file;
+      "recording",
+      [](const std::string& file, const std::vector<uint8_t>& bytes) {
+        EXPECT_STREQ(fuzz::CheckRecording(bytes.data(), bytes.size()), nullptr)
+            << file;
       });
   EXPECT_GE(seeds, 5u) << "the seed corpus is missing";
 }
@@ -155,7 +165,8 @@ struct RecordingFolder : ::testing::Test {
 TEST_F(RecordingFolder, ABetterRunReplacesTheBestAndAWorseOneDoesNot) {
   BeginLastGame();
   EXPECT_FALSE(KeepRecording(Run(500, 1000, RecordingEnd::kLifeLost)) &&
-               std::filesystem::exists(RecordingsFolder() + BestRunFileName(Sample().cave)));
+               std::filesystem::exists(RecordingsFolder() +
+                                       BestRunFileName(Sample().cave)));
   ASSERT_TRUE(KeepRecording(Run(100, 60000, RecordingEnd::kCompleted)));
   EXPECT_EQ(Best().CaveScore(), 100);
   const struct {
@@ -178,12 +189,16 @@ TEST_F(RecordingFolder, ABetterRunReplacesTheBestAndAWorseOneDoesNot) {
     EXPECT_EQ(best.duration_ms, run.best_ms);
   }
   // Every cave of the game is kept, in order; a new game starts afresh.
-  EXPECT_TRUE(std::filesystem::exists(RecordingsFolder() + LastGameFileName(7)));
+  EXPECT_TRUE(
+      std::filesystem::exists(RecordingsFolder() + LastGameFileName(7)));
   BeginLastGame();
-  EXPECT_FALSE(std::filesystem::exists(RecordingsFolder() + LastGameFileName(1)));
+  EXPECT_FALSE(
+      std::filesystem::exists(RecordingsFolder() + LastGameFileName(1)));
   KeepRecording(Run(1, 1, RecordingEnd::kLifeLost));
-  EXPECT_TRUE(std::filesystem::exists(RecordingsFolder() + LastGameFileName(1)));
-  EXPECT_FALSE(std::filesystem::exists(RecordingsFolder() + LastGameFileName(2)));
+  EXPECT_TRUE(
+      std::filesystem::exists(RecordingsFolder() + LastGameFileName(1)));
+  EXPECT_FALSE(
+      std::filesystem::exists(RecordingsFolder() + LastGameFileName(2)));
 }
 
 TEST_F(RecordingFolder, AFullDiskOrAReadOnlyFolderCostsOnlyTheRecording) {
@@ -207,7 +222,8 @@ TEST_F(RecordingFolder, ABestFileOfAnotherCaveIsNotTakenForThisOne) {
   ASSERT_TRUE(MakeFolder(folder.File(kRecordingsFolder)));
   Recording other = Run(100, 1000, RecordingEnd::kCompleted);
   other.cave.time = 999;
-  ASSERT_TRUE(SaveRecordingFile(RecordingsFolder() + BestRunFileName(Sample().cave), other));
+  ASSERT_TRUE(SaveRecordingFile(
+      RecordingsFolder() + BestRunFileName(Sample().cave), other));
   Recording r;
   EXPECT_FALSE(LoadBestRun(Sample().cave, &r));
 }

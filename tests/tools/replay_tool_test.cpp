@@ -32,10 +32,11 @@ class ReplayTool : public ::testing::Test {
                              : fs::read_symlink("/proc/self/exe").parent_path();
     tool_ = (dir / "quarvel-tool").string();
     if (!fs::exists(tool_)) GTEST_SKIP() << "no " << tool_;
-    dir_ = fs::path(::testing::TempDir()) /
-           ("replay_" + std::string(::testing::UnitTest::GetInstance()
-                                        ->current_test_info()
-                                        ->name()));
+    dir_ =
+        fs::path(::testing::TempDir()) /
+        ("replay_" +
+         std::string(
+             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -45,7 +46,8 @@ class ReplayTool : public ::testing::Test {
     FILE* pipe = ::popen(("'" + tool_ + "' " + args + " 2>&1").c_str(), "r");
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+      run.out.append(buffer, n);
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -81,8 +83,9 @@ TEST_F(ReplayTool, TheAmoebasReseedingIsRecordedAndPlayedBack) {
   const std::string map = Path("amoeba.map");
   std::ofstream(map, std::ios::binary) << kAmoebaHall;
   const std::string rec = Path("amoeba.rec");
-  const ToolRun made = Tool("simulate --map '" + map +
-                            "' --moves RDDR --scans 400 --seed 51234 --record '" + rec + "'");
+  const ToolRun made =
+      Tool("simulate --map '" + map +
+           "' --moves RDDR --scans 400 --seed 51234 --record '" + rec + "'");
   ASSERT_EQ(made.status, 0) << made.out;
 
   Recording r;
@@ -91,12 +94,15 @@ TEST_F(ReplayTool, TheAmoebasReseedingIsRecordedAndPlayedBack) {
   ASSERT_GT(r.clock.size(), 10u);
   const ToolRun info = Tool("info '" + rec + "'");
   EXPECT_EQ(info.status, 0) << info.out;
-  EXPECT_NE(info.out.find("\"clock_readings\":" + std::to_string(r.clock.size())),
-            std::string::npos) << info.out;
+  EXPECT_NE(
+      info.out.find("\"clock_readings\":" + std::to_string(r.clock.size())),
+      std::string::npos)
+      << info.out;
 
   const ToolRun replayed = Tool("replay '" + rec + "'");
   ASSERT_EQ(replayed.status, 0) << replayed.out;
-  EXPECT_NE(replayed.out.find("\"matches\": true"), std::string::npos) << replayed.out;
+  EXPECT_NE(replayed.out.find("\"matches\": true"), std::string::npos)
+      << replayed.out;
   EXPECT_EQ(Tiles(replayed.out), Tiles(made.out));
 
   // One reading out of place and the amoeba grows otherwise.
@@ -104,22 +110,29 @@ TEST_F(ReplayTool, TheAmoebasReseedingIsRecordedAndPlayedBack) {
   const std::string wrong = Path("wrong.rec");
   ASSERT_TRUE(SaveRecordingFile(wrong, r));
   const ToolRun diverged = Tool("replay '" + wrong + "'");
-  EXPECT_NE(diverged.out.find("\"matches\": false"), std::string::npos) << diverged.out;
+  EXPECT_NE(diverged.out.find("\"matches\": false"), std::string::npos)
+      << diverged.out;
 }
 
 TEST_F(ReplayTool, ScreenshotsAreTakenAtTheirMoments) {
   const std::string map = Path("amoeba.map");
   std::ofstream(map, std::ios::binary) << kAmoebaHall;
   const std::string rec = Path("run.rec");
-  ASSERT_EQ(Tool("simulate --map '" + map + "' --moves RR --record '" + rec + "'").status, 0);
-  const ToolRun shot = Tool("replay '" + rec + "' --screenshot '" + Path("at") + "' --at 3000,100");
+  ASSERT_EQ(
+      Tool("simulate --map '" + map + "' --moves RR --record '" + rec + "'")
+          .status,
+      0);
+  const ToolRun shot = Tool("replay '" + rec + "' --screenshot '" + Path("at") +
+                            "' --at 3000,100");
   EXPECT_EQ(shot.status, 0) << shot.out;
   EXPECT_TRUE(fs::exists(Path("at-100.png")));
   EXPECT_TRUE(fs::exists(Path("at-3000.png")));
   // A moment after the end has no frame, and says so.
-  const ToolRun late = Tool("replay '" + rec + "' --screenshot '" + Path("late") + "' --at 600000");
+  const ToolRun late = Tool("replay '" + rec + "' --screenshot '" +
+                            Path("late") + "' --at 600000");
   EXPECT_EQ(late.status, 1);
-  EXPECT_NE(late.out.find("no frame at 600000 ms"), std::string::npos) << late.out;
+  EXPECT_NE(late.out.find("no frame at 600000 ms"), std::string::npos)
+      << late.out;
 }
 
 TEST_F(ReplayTool, BadRecordingsAreRefusedWithWhatIsWrong) {
@@ -139,10 +152,11 @@ TEST_F(ReplayTool, BadRecordingsAreRefusedWithWhatIsWrong) {
     std::string file;
     const char* says;
   } cases[] = {
-      {write("cut.rec", {good.begin(), good.begin() + good.size() / 2}), "cut short"},
+      {write("cut.rec", {good.begin(), good.begin() + good.size() / 2}),
+       "cut short"},
       {write("newer.rec", newer), "newer version of the game"},
-      {write("foreign.rec", {'Q', 'U', 'A', 'R', 'V', 'E', 'L', 'Z', 'I', 'N', 'T', 'C',
-                             'A', 'V', 'E', '1', 0, 0, 0, 0}),
+      {write("foreign.rec", {'Q', 'U', 'A', 'R', 'V', 'E', 'L', 'Z', 'I', 'N',
+                             'T', 'C', 'A', 'V', 'E', '1', 0,   0,   0,   0}),
        "not a Quarvel Zint recording"},
   };
   for (const auto& c : cases) {

@@ -152,15 +152,14 @@ bool TrailAt(const qz::CaveRecord& record, int cave_number, uint32_t seed,
   if (child == 0) {
     ::close(fd[0]);
     FILE* out = ::fdopen(fd[1], "w");
-    qz::search::Engine::Run(record, cave_number, seed,
-                            [&](qz::search::Engine& e) {
-                              for (const auto& m : qz::search::Trail(e, moves)) {
-                                std::fprintf(out, "%d %zu", m.collected,
-                                             m.heroes.size());
-                                for (int h : m.heroes) std::fprintf(out, " %d", h);
-                                std::fprintf(out, "\n");
-                              }
-                            });
+    qz::search::Engine::Run(
+        record, cave_number, seed, [&](qz::search::Engine& e) {
+          for (const auto& m : qz::search::Trail(e, moves)) {
+            std::fprintf(out, "%d %zu", m.collected, m.heroes.size());
+            for (int h : m.heroes) std::fprintf(out, " %d", h);
+            std::fprintf(out, "\n");
+          }
+        });
     std::fclose(out);
     ::_exit(0);
   }

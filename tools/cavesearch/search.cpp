@@ -572,7 +572,8 @@ Result Follow(Engine& engine, const std::string& moves,
           engine.Step(h);
           extra += hold;
         }
-        if (Completed(engine.Capture()) || MarkOf(engine, engine.Capture()).heroes.empty())
+        if (Completed(engine.Capture()) ||
+            MarkOf(engine, engine.Capture()).heroes.empty())
           break;
       }
       if (caught_up) break;

@@ -15,22 +15,40 @@ namespace fs = std::filesystem;
 
 int ArrowOf(char move) {
   switch (move) {
-    case 'L': case 'l': return vk::kLeft;
-    case 'R': case 'r': return vk::kRight;
-    case 'U': case 'u': return vk::kUp;
-    case 'D': case 'd': return vk::kDown;
-    default: return 0;
+    case 'L':
+    case 'l':
+      return vk::kLeft;
+    case 'R':
+    case 'r':
+      return vk::kRight;
+    case 'U':
+    case 'u':
+      return vk::kUp;
+    case 'D':
+    case 'd':
+      return vk::kDown;
+    default:
+      return 0;
   }
 }
 
 uint8_t HeldOf(char move) {
   uint8_t bits = 0;
   switch (ArrowOf(move)) {
-    case vk::kLeft: bits = held::kLeft; break;
-    case vk::kUp: bits = held::kUp; break;
-    case vk::kRight: bits = held::kRight; break;
-    case vk::kDown: bits = held::kDown; break;
-    default: break;
+    case vk::kLeft:
+      bits = held::kLeft;
+      break;
+    case vk::kUp:
+      bits = held::kUp;
+      break;
+    case vk::kRight:
+      bits = held::kRight;
+      break;
+    case vk::kDown:
+      bits = held::kDown;
+      break;
+    default:
+      break;
   }
   if (move >= 'a' && move <= 'z') bits |= held::kSpace;
   return bits;
@@ -46,7 +64,8 @@ std::string ReadMoves(const fs::path& path) {
 }
 
 // Cave names are matched without regard to case, as the maps are.
-std::optional<fs::path> FindNoCase(const fs::path& dir, const std::string& name) {
+std::optional<fs::path> FindNoCase(const fs::path& dir,
+                                   const std::string& name) {
   std::error_code ec;
   auto upper = [](std::string s) {
     for (char& c : s)
@@ -54,7 +73,8 @@ std::optional<fs::path> FindNoCase(const fs::path& dir, const std::string& name)
     return s;
   };
   for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (upper(entry.path().filename().string()) == upper(name)) return entry.path();
+    if (upper(entry.path().filename().string()) == upper(name))
+      return entry.path();
   return std::nullopt;
 }
 
@@ -114,7 +134,8 @@ bool BuildSolutionFiles(const fs::path& assets,
         return false;
       }
       // The stored solutions were all found from the clock reading 0.
-      files->push_back(EncodeRecording(SolutionRecording(record, cave, moves, 0)));
+      files->push_back(
+          EncodeRecording(SolutionRecording(record, cave, moves, 0)));
     }
   }
   return true;

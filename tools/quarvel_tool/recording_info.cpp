@@ -1,9 +1,10 @@
 #include "recording_info.hpp"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <strings.h>
 
 #include "resources/recording_files.hpp"
 
@@ -12,10 +13,14 @@ namespace {
 
 const char* EndName(RecordingEnd end) {
   switch (end) {
-    case RecordingEnd::kCompleted: return "completed";
-    case RecordingEnd::kLifeLost: return "life lost";
-    case RecordingEnd::kLeft: return "left";
-    default: return "unknown";
+    case RecordingEnd::kCompleted:
+      return "completed";
+    case RecordingEnd::kLifeLost:
+      return "life lost";
+    case RecordingEnd::kLeft:
+      return "left";
+    default:
+      return "unknown";
   }
 }
 
@@ -33,7 +38,9 @@ std::string DateText(int64_t seconds) {
 std::string Escaped(const std::string& text) {
   std::string out;
   for (unsigned char c : text)
-    out += (c == '"' || c == '\\' || c < 0x20 || c >= 0x7F) ? '_' : static_cast<char>(c);
+    out += (c == '"' || c == '\\' || c < 0x20 || c >= 0x7F)
+               ? '_'
+               : static_cast<char>(c);
   return out;
 }
 
@@ -41,8 +48,8 @@ std::string Escaped(const std::string& text) {
 
 bool LooksLikeRecording(const std::string& path,
                         const std::vector<uint8_t>& bytes) {
-  const bool rec_name =
-      path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".rec") == 0;
+  const bool rec_name = path.size() >= 4 &&
+                        strcasecmp(path.c_str() + path.size() - 4, ".rec") == 0;
   return rec_name || (bytes.size() >= 16 &&
                       std::memcmp(bytes.data(), kRecordingSignature, 16) == 0);
 }
@@ -66,10 +73,10 @@ int RecordingInfo(const std::string& path) {
       Escaped(path.substr(path.find_last_of('/') + 1)).c_str(),
       static_cast<int>(CaveName(r.cave_number).size()),
       CaveName(r.cave_number).data(), CaveKey(r.cave).c_str(), r.cave.width,
-      r.cave.height, r.test_mode ? "true" : "false", solution ? "true" : "false",
-      DateText(r.date).c_str(), EndName(r.end), r.duration_ms, r.scans,
-      r.keys.size(), r.clock.size(), r.score, r.lives, r.end_score, r.end_lives,
-      r.end_time_left, r.CaveScore());
+      r.cave.height, r.test_mode ? "true" : "false",
+      solution ? "true" : "false", DateText(r.date).c_str(), EndName(r.end),
+      r.duration_ms, r.scans, r.keys.size(), r.clock.size(), r.score, r.lives,
+      r.end_score, r.end_lives, r.end_time_left, r.CaveScore());
   return 0;
 }
 

@@ -132,7 +132,8 @@ int RunReplay(const std::vector<std::string>& args) {
     }
   }
   if (file.empty() == solution.empty() || solution.empty() != (cave == 0))
-    return Fail("expected one FILE.rec, or --solution with --cave (try --help)", 2);
+    return Fail("expected one FILE.rec, or --solution with --cave (try --help)",
+                2);
   if (shots.prefix.empty() != shots.at.empty())
     return Fail("--screenshot and --at go together", 2);
   std::sort(shots.at.begin(), shots.at.end());
@@ -142,7 +143,8 @@ int RunReplay(const std::vector<std::string>& args) {
     if (solution[0] != '*' || !LoadEpisode(solution).empty() ||
         !FindBuiltInRecording(CaveKey(episode.Cave(cave)), &recording))
       return Fail("no built-in solution for " + solution + " cave " +
-                      std::to_string(cave), 1);
+                      std::to_string(cave),
+                  1);
   } else {
     const std::string status = LoadRecordingFile(file, &recording);
     if (!status.empty()) return Fail(file + ": " + status, 1);
@@ -179,8 +181,10 @@ int RunReplay(const std::vector<std::string>& args) {
   }
 
   for (; shots.next < shots.at.size(); ++shots.next) {
-    std::fprintf(stderr, "quarvel-tool replay: no frame at %u ms: the playback ended at %u ms\n",
-                 shots.at[shots.next], ended_at);
+    std::fprintf(
+        stderr,
+        "quarvel-tool replay: no frame at %u ms: the playback ended at %u ms\n",
+        shots.at[shots.next], ended_at);
     shots.failed = true;
   }
   const Snapshot end = TakeSnapshot();
@@ -194,9 +198,9 @@ int RunReplay(const std::vector<std::string>& args) {
               end.lives == recording.end_lives &&
               end.time_left == recording.end_time_left;
   }
-  PrintCaveJson(end, scans_after_hero, completed,
-                std::string("  \"matches\": ") + (matches ? "true" : "false") +
-                    ",\n");
+  PrintCaveJson(
+      end, scans_after_hero, completed,
+      std::string("  \"matches\": ") + (matches ? "true" : "false") + ",\n");
   return shots.failed ? 1 : 0;
 }
 
