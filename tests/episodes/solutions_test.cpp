@@ -19,6 +19,7 @@
 
 #include "base/cave_format.hpp"
 #include "base/tiles.hpp"
+#include "game/moves.hpp"
 #include "resources/cave_files.hpp"
 
 namespace qz {
@@ -68,15 +69,6 @@ ToolRun Tool(const std::string& args) {
   return run;
 }
 
-std::string ReadMoves(const fs::path& path) {
-  std::ifstream in(path);
-  std::string moves;
-  std::getline(in, moves);
-  while (!moves.empty() && (moves.back() == '\r' || moves.back() == ' '))
-    moves.pop_back();
-  return moves;
-}
-
 // Caves that are not yet finished at every time of day below: their maps are
 // being reworked. One that is finished at all of them must leave this list.
 const std::set<std::string> kAwaitingNewMoves = {
@@ -101,7 +93,8 @@ TEST_P(BuiltInEpisode, EveryCaveIsFinishedByItsMoves) {
   for (int cave = 1; cave <= kCaveCount; ++cave) {
     const std::string cave_name(CaveName(cave));
     const fs::path folder = EpisodeFolder(name);
-    const std::string main_moves = ReadMoves(folder / (cave_name + ".moves"));
+    const std::string main_moves =
+        ReadMovesFile((folder / (cave_name + ".moves")).string());
     ASSERT_FALSE(main_moves.empty())
         << "no moves for " << name << " " << cave_name;
     const bool awaiting = kAwaitingNewMoves.count(name + " " + cave_name) != 0;
@@ -111,8 +104,9 @@ TEST_P(BuiltInEpisode, EveryCaveIsFinishedByItsMoves) {
       // Where chance takes the main moves elsewhere, the seed has its own.
       const fs::path own =
           folder / (cave_name + "." + std::to_string(seed) + ".moves");
-      const std::string moves =
-          seed != 0 && fs::exists(own) ? ReadMoves(own) : main_moves;
+      const std::string moves = seed != 0 && fs::exists(own)
+                                    ? ReadMovesFile(own.string())
+                                    : main_moves;
       ASSERT_FALSE(moves.empty()) << own;
       const ToolRun run =
           Tool("simulate --episode '*" + name + ".EPI' --cave " +

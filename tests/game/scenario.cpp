@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/moves.hpp"
 #include "game/random.hpp"
 #include "game/scan.hpp"
-#include "move_keys.hpp"
 #include "platform/sound.hpp"
 #include "platform/window.hpp"
 #include "resources/text_map.hpp"
@@ -185,7 +185,7 @@ Scenario::Scenario(std::vector<std::string> rows, CaveFields f) {
 void Scenario::Run(std::string_view moves) {
   const uint32_t period = IsIntermission(session.cave_number) ? 80 : 160;
   for (const char move : moves) {
-    const int arrow = tool::ArrowOfMove(move);
+    const int arrow = ArrowOfMove(move);
     for (const int key :
          {vk::kLeft, vk::kRight, vk::kUp, vk::kDown, vk::kSpace})
       input.key_down[key] = 0;

@@ -10,6 +10,7 @@
 
 #include "base/tiles.hpp"
 #include "engine.hpp"
+#include "game/moves.hpp"
 #include "game/session.hpp"
 #include "resources/cave_files.hpp"
 
@@ -40,15 +41,6 @@ std::string Output(const std::string& command) {
     out.append(buffer, n);
   ::pclose(pipe);
   return out;
-}
-
-std::string ReadMoves(const fs::path& path) {
-  std::ifstream in(path);
-  std::string moves;
-  std::getline(in, moves);
-  while (!moves.empty() && (moves.back() == '\r' || moves.back() == ' '))
-    moves.pop_back();
-  return moves;
 }
 
 // The end of a replay written as simulate writes its JSON.
@@ -102,7 +94,8 @@ TEST_P(BothWays, EveryStoredSolutionEndsAlikeInSimulateAndTheSearch) {
   for (int cave = 1; cave <= kCaveCount; ++cave) {
     const std::string cave_name(CaveName(cave));
     SCOPED_TRACE(name + " " + cave_name);
-    const std::string moves = ReadMoves(folder / (cave_name + ".moves"));
+    const std::string moves =
+        ReadMovesFile((folder / (cave_name + ".moves")).string());
     ASSERT_FALSE(moves.empty());
     // Seed 0 as the solutions are proven, and noon, where many do not
     // finish: both ways must end alike either way.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/moves.hpp"
 #include "game/scan.hpp"
 #include "game/session.hpp"
-#include "move_keys.hpp"
 #include "platform/headless_host.hpp"
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
@@ -58,17 +58,16 @@ void Engine::Step(Move m) {
   // A cave that has ended (Space after the hero was lost) plays no more.
   if (session.outcome != CaveOutcome::kNone) return;
   // The keys held now, as the last move left them.
-  tool::HeldKeys held;
+  HeldKeys held;
   for (const int arrow : {vk::kUp, vk::kRight, vk::kDown, vk::kLeft})
     if (KeyDown(arrow)) held.arrow = arrow;
   held.space = KeyDown(vk::kSpace);
-  tool::ChangeKeys(
-      held, tool::KeysOfMove(MoveChar(m)), [this](bool down, int key) {
-        HostEvent e;
-        e.type = down ? HostEventType::kKeyDown : HostEventType::kKeyUp;
-        e.key = key;
-        host_.AddEvent(host_.Ticks(), e);
-      });
+  ChangeKeys(held, KeysOfMove(MoveChar(m)), [this](bool down, int key) {
+    HostEvent e;
+    e.type = down ? HostEventType::kKeyDown : HostEventType::kKeyUp;
+    e.key = key;
+    host_.AddEvent(host_.Ticks(), e);
+  });
   const uint64_t before = scan_watch.scans;
   while (scan_watch.scans == before) {
     if (GamePass() != CaveOutcome::kNone) break;

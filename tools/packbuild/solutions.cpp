@@ -1,10 +1,10 @@
 #include "solutions.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
+#include "game/moves.hpp"
 #include "platform/window.hpp"
 #include "resources/text_map.hpp"
 
@@ -13,54 +13,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int ArrowOf(char move) {
-  switch (move) {
-    case 'L':
-    case 'l':
-      return vk::kLeft;
-    case 'R':
-    case 'r':
-      return vk::kRight;
-    case 'U':
-    case 'u':
-      return vk::kUp;
-    case 'D':
-    case 'd':
-      return vk::kDown;
-    default:
-      return 0;
-  }
-}
-
+// The held-key bits a scan of the recording sees for one move.
 uint8_t HeldOf(char move) {
-  uint8_t bits = 0;
-  switch (ArrowOf(move)) {
+  const HeldKeys keys = KeysOfMove(move);
+  uint8_t bits = keys.space ? held::kSpace : 0;
+  switch (keys.arrow) {
     case vk::kLeft:
-      bits = held::kLeft;
-      break;
+      return bits | held::kLeft;
     case vk::kUp:
-      bits = held::kUp;
-      break;
+      return bits | held::kUp;
     case vk::kRight:
-      bits = held::kRight;
-      break;
+      return bits | held::kRight;
     case vk::kDown:
-      bits = held::kDown;
-      break;
+      return bits | held::kDown;
     default:
-      break;
+      return bits;
   }
-  if (move >= 'a' && move <= 'z') bits |= held::kSpace;
-  return bits;
-}
-
-std::string ReadMoves(const fs::path& path) {
-  std::ifstream in(path);
-  std::string moves;
-  std::getline(in, moves);
-  while (!moves.empty() && (moves.back() == '\r' || moves.back() == ' '))
-    moves.pop_back();
-  return moves;
 }
 
 // Cave names are matched without regard to case, as the maps are.
@@ -98,8 +66,9 @@ Recording SolutionRecording(const CaveRecord& cave, int cave_number,
   int arrow = 0;
   bool space = false;
   for (size_t i = 0; i < moves.size(); ++i) {
-    const int a = ArrowOf(moves[i]);
-    const bool s = moves[i] >= 'a' && moves[i] <= 'z';
+    const HeldKeys keys = KeysOfMove(moves[i]);
+    const int a = keys.arrow;
+    const bool s = keys.space;
     const auto at = static_cast<uint32_t>(i);
     if (s && !space) r.keys.push_back({0, at, vk::kSpace, 0});
     if (a != 0 && a != arrow) r.keys.push_back({0, at, a, 0});
@@ -125,7 +94,7 @@ bool BuildSolutionFiles(const fs::path& assets,
       const auto moves_file = FindNoCase(dir, name + ".moves");
       const auto map_file = FindNoCase(dir, name + ".map");
       if (!moves_file || !map_file) continue;
-      const std::string moves = ReadMoves(*moves_file);
+      const std::string moves = ReadMovesFile(moves_file->string());
       if (moves.empty()) continue;
       CaveRecord record;
       const std::string status = ImportTextMapFile(map_file->string(), &record);

@@ -1,11 +1,15 @@
-// The keys a move character of a recorded solution holds: L R U D that
-// arrow, l r u d the arrow with Space; anything else holds nothing. Shared by
-// simulate and the cave search, so both press and release keys alike.
+// The moves of a stored solution, one character a cave scan: L R U D hold
+// that arrow, l r u d the arrow with Space; anything else holds nothing.
+// Shared by simulate, the cave search, the pack's built-in recordings and
+// the tests, so all of them read and press a solution alike.
 #pragma once
+
+#include <fstream>
+#include <string>
 
 #include "platform/window.hpp"
 
-namespace qz::tool {
+namespace qz {
 
 inline int ArrowOfMove(char move) {
   switch (move) {
@@ -46,4 +50,15 @@ void ChangeKeys(HeldKeys held, HeldKeys wanted, Send&& send) {
   if (wanted.arrow != 0 && wanted.arrow != held.arrow) send(true, wanted.arrow);
 }
 
-}  // namespace qz::tool
+// The moves stored in a solution file: its first line, without the line
+// end or trailing blanks; empty when the file cannot be read.
+inline std::string ReadMovesFile(const std::string& path) {
+  std::ifstream in(path);
+  std::string moves;
+  std::getline(in, moves);
+  while (!moves.empty() && (moves.back() == '\r' || moves.back() == ' '))
+    moves.pop_back();
+  return moves;
+}
+
+}  // namespace qz
