@@ -37,10 +37,6 @@ bool ParseMove(char c, Move* m) {
   return false;
 }
 
-View ViewOf(const Snapshot& s, int width, int height) {
-  return View{width, height, s.game.tiles.data(), s.game.state.data()};
-}
-
 Snapshot Engine::Capture() const {
   Snapshot s;
   s.game = CaptureGame();

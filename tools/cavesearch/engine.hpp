@@ -37,24 +37,10 @@ struct Snapshot {
   }
 };
 
-// Reads of the running cave, for heuristics and reports.
-struct View {
-  int width = 0;
-  int height = 0;
-  const uint8_t* tiles = nullptr;  // GameSnapshot::tiles
-  const uint8_t* state = nullptr;
-  TileCode Tile(int x, int y) const {
-    return x < 1 || y < 1 || x > width || y > height
-               ? tile::kBlock
-               : tiles[(x - 1) * height + (y - 1)];
-  }
-  uint8_t State(int x, int y) const {
-    return x < 1 || y < 1 || x > width || y > height
-               ? 0
-               : state[(x - 1) * height + (y - 1)];
-  }
-};
-View ViewOf(const Snapshot& s, int width, int height);
+// Reads of the running cave, for heuristics and reports: the snapshot's own
+// planes and their Tile() and State().
+using View = GameSnapshot;
+inline const View& ViewOf(const Snapshot& s) { return s.game; }
 
 class Engine {
  public:

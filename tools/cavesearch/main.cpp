@@ -107,7 +107,7 @@ char CellChar(qz::TileCode t) {
 }
 
 void Show(const qz::search::Snapshot& s, int w, int h) {
-  const auto v = qz::search::ViewOf(s, w, h);
+  const auto& v = qz::search::ViewOf(s);
   for (int y = 1; y <= h; ++y) {
     std::string row;
     for (int x = 1; x <= w; ++x) row += CellChar(v.Tile(x, y));

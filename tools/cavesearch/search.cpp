@@ -306,7 +306,7 @@ uint64_t Searcher::Key(const View& v, Cell hero, const Node& n) const {
 }
 
 double Searcher::Score(Node& n, bool* alive) {
-  const View v = ViewOf(n.snap, w_, h_);
+  const View& v = ViewOf(n.snap);
   Cell hero;
   *alive = FindHero(v, &hero);
   if (!*alive) return 0;
@@ -322,8 +322,8 @@ double Searcher::Score(Node& n, bool* alive) {
 
 bool Searcher::Breaks(const Snapshot& s) const {
   if (s.Get(&Session::amoeba_count) == 0) return false;
-  const View now = ViewOf(s, w_, h_);
-  const View start = ViewOf(engine_.root(), w_, h_);
+  const View& now = ViewOf(s);
+  const View& start = ViewOf(engine_.root());
   for (const Waypoint& g : options_.guards)
     if (now.Tile(g.x, g.y) != start.Tile(g.x, g.y)) return true;
   return false;
@@ -373,7 +373,7 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
     const bool waiting = Waiting(nodes_[current]);
     const int tries = nodes_[current].tries;
     Cell from;
-    FindHero(ViewOf(parent, w_, h_), &from);
+    FindHero(ViewOf(parent), &from);
     for (const Move m : moves) {
       // While the plan says wait, the hero stands still.
       if (waiting && (m.direction != 0 || m.space)) continue;
@@ -396,7 +396,7 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
       if (Breaks(child.snap)) continue;
       const double f = Score(child, &alive);
       if (!alive) continue;
-      const View v = ViewOf(child.snap, w_, h_);
+      const View& v = ViewOf(child.snap);
       Cell hero;
       FindHero(v, &hero);
       if (hero.x == from.x && hero.y == from.y &&
@@ -487,9 +487,9 @@ Result Solve(Engine& engine, const Options& options) {
 
 namespace {
 
-Mark MarkOf(const Engine& engine, const Snapshot& s) {
+Mark MarkOf(const Snapshot& s) {
   Mark m;
-  const View v = ViewOf(s, engine.width(), engine.height());
+  const View& v = ViewOf(s);
   for (int x = 1; x <= v.width; ++x)
     for (int y = 1; y <= v.height; ++y)
       if (v.Tile(x, y) == tile::kHero) m.heroes.push_back(x * 64 + y);
@@ -501,12 +501,12 @@ Mark MarkOf(const Engine& engine, const Snapshot& s) {
 
 std::vector<Mark> Trail(Engine& engine, const std::string& moves) {
   engine.Restore(engine.root());
-  std::vector<Mark> trail{MarkOf(engine, engine.root())};
+  std::vector<Mark> trail{MarkOf(engine.root())};
   for (char c : moves) {
     Move m;
     if (!ParseMove(c, &m)) break;
     engine.Step(m);
-    trail.push_back(MarkOf(engine, engine.Capture()));
+    trail.push_back(MarkOf(engine.Capture()));
   }
   return trail;
 }
@@ -530,7 +530,7 @@ Result Follow(Engine& engine, const std::string& moves,
     const Snapshot before = engine.Capture();
     engine.Step(m);
     Snapshot after = engine.Capture();
-    Mark here = MarkOf(engine, after);
+    Mark here = MarkOf(after);
     if (here == trail[i + 1]) {
       out += moves[i++];
       if (Completed(after)) return done(after);
@@ -559,7 +559,7 @@ Result Follow(Engine& engine, const std::string& moves,
         const Snapshot waited = engine.Capture();
         engine.Step(m);
         after = engine.Capture();
-        if (MarkOf(engine, after) == trail[i + 1]) {
+        if (MarkOf(after) == trail[i + 1]) {
           out += extra;
           out += moves[i++];
           caught_up = true;
@@ -573,7 +573,7 @@ Result Follow(Engine& engine, const std::string& moves,
           extra += hold;
         }
         if (Completed(engine.Capture()) ||
-            MarkOf(engine, engine.Capture()).heroes.empty())
+            MarkOf(engine.Capture()).heroes.empty())
           break;
       }
       if (caught_up) break;
@@ -582,7 +582,7 @@ Result Follow(Engine& engine, const std::string& moves,
     if (Completed(after)) return done(after);
   }
   r.best_moves = out;
-  r.best_collected = MarkOf(engine, engine.Capture()).collected;
+  r.best_collected = MarkOf(engine.Capture()).collected;
   return r;
 }
 
