@@ -75,7 +75,7 @@ const std::set<std::string> kAwaitingNewMoves = {
     "QUARVEL3 H", "QUARVEL4 P", "QUARVEL6 X1", "QUARVEL8 F", "QUARVEL8 P",
     "QURVEL10 I", "QURVEL10 K", "QURVEL10 L",  "QURVEL10 M", "QURVEL10 O",
     "QURVEL11 G", "QURVEL11 H", "QURVEL11 I",  "QURVEL11 J", "QURVEL11 K",
-    "QURVEL11 L", "QURVEL11 N", "QURVEL11 X2",
+    "QURVEL11 L", "QURVEL11 N",
 };
 
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {

@@ -111,9 +111,10 @@ def find(build, folder, map_path, cave, seed, extra):
                                         strategy.replace("200000", "60000").split() + extra)
             if moves:
                 return moves, f"carrying on after {len(prefix)}"
-    # From the start only where nothing else could be followed: a search
-    # from scratch at another seed seldom finds what following missed.
-    for strategy in STRATEGIES if seed == 0 or not partial else []:
+    # From the start last of all: it costs the most, but where chance runs
+    # differently here (drips, pushes, amoeba growth) a fresh search often
+    # finds a way that no other seed's trail leads to.
+    for strategy in STRATEGIES:
         moves, _, last = cavesearch(build, map_path, seed, strategy.split() + extra)
         if moves:
             return moves, "search"
