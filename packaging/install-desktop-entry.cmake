@@ -11,6 +11,18 @@ set(QZ_DATADIR "${QZ_INSTALL_DATADIR}")
 if(NOT IS_ABSOLUTE "${QZ_DATADIR}")
   set(QZ_DATADIR "${CMAKE_INSTALL_PREFIX}/${QZ_DATADIR}")
 endif()
+# The Exec line is a command line of its own: a path with a blank or another
+# reserved character goes in double quotes, with the four characters that
+# stay special inside them escaped, and then every backslash doubled once
+# more because the whole line is also a desktop-entry string. A percent sign
+# would start a field code anywhere, so it is always doubled.
+set(QZ_EXEC "${QZ_BINDIR}/quarvel-zint")
+string(REPLACE "%" "%%" QZ_EXEC "${QZ_EXEC}")
+if(QZ_EXEC MATCHES "[] \t\n\"'\\><~|&;$*?#()`[]")
+  string(REGEX REPLACE "([\"`$\\])" "\\\\\\1" QZ_EXEC "${QZ_EXEC}")
+  string(REPLACE "\\" "\\\\" QZ_EXEC "${QZ_EXEC}")
+  set(QZ_EXEC "\"${QZ_EXEC}\"")
+endif()
 configure_file("${QZ_DESKTOP_IN}" "${QZ_DESKTOP_OUT}" @ONLY)
 file(INSTALL DESTINATION "${QZ_DATADIR}/applications" TYPE FILE
   FILES "${QZ_DESKTOP_OUT}")

@@ -74,8 +74,14 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(head -1 "$work/display")"
 
 echo "packaging: a player who is not root, on a root-owned install"
-prefix=$work/prefix
+# The blank in the prefix checks that the menu entry quotes its command.
+prefix="$work/Quarvel Zint"
 cmake --install build-deb --prefix "$prefix" >/dev/null
+entry=$prefix/share/applications/$app_id.desktop
+out=$(desktop-file-validate "$entry" 2>&1) || fail "$out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+grep -qxF "Exec=\"$prefix/games/quarvel-zint\"" "$entry" ||
+  fail "the menu entry does not quote a command with a blank: $(grep '^Exec=' "$entry")"
 home=$work/home
 mkdir -p "$home"
 chown 65534:65534 "$home"
