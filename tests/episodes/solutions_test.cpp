@@ -72,7 +72,10 @@ ToolRun Tool(const std::string& args) {
 // Caves that are not yet finished at every time of day below: their maps are
 // being reworked. One that is finished at all of them must leave this list.
 const std::set<std::string> kAwaitingNewMoves = {
-    "QUARVEL8 P", "QURVEL11 G", "QURVEL11 J", "QURVEL11 K", "QURVEL11 N",
+    "QUARVEL8 P",
+    "QURVEL11 G",
+    "QURVEL11 K",
+    "QURVEL11 N",
 };
 
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
