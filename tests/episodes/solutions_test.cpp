@@ -75,7 +75,7 @@ const std::set<std::string> kAwaitingNewMoves = {
     "QUARVEL8 P",
     "QURVEL11 G",
     "QURVEL11 K",
-    "QURVEL11 N",
+
 };
 
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
