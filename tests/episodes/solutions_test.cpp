@@ -73,8 +73,6 @@ ToolRun Tool(const std::string& args) {
 // being reworked. One that is finished at all of them must leave this list.
 const std::set<std::string> kAwaitingNewMoves = {
     "QUARVEL8 P",
-    "QURVEL11 G",
-    "QURVEL11 K",
 
 };
 
