@@ -73,7 +73,6 @@ ToolRun Tool(const std::string& args) {
 // being reworked. One that is finished at all of them must leave this list.
 const std::set<std::string> kAwaitingNewMoves = {
     "QUARVEL8 P",
-
 };
 
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
