@@ -71,9 +71,7 @@ ToolRun Tool(const std::string& args) {
 
 // Caves that are not yet finished at every time of day below: their maps are
 // being reworked. One that is finished at all of them must leave this list.
-const std::set<std::string> kAwaitingNewMoves = {
-    "QUARVEL8 P",
-};
+const std::set<std::string> kAwaitingNewMoves = {};
 
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
  protected:
