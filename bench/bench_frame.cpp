@@ -24,6 +24,9 @@ constexpr size_t kFrameBytes =
 struct Scene {
   std::vector<uint16_t> frame = std::vector<uint16_t>(kFrameBytes / 2, 0);
   std::vector<MemoryImage*> tiles;
+  // Which tile each cell shows, worked out once as the game's view has its
+  // cells' pictures at hand: the frame times the drawing, not a division.
+  const MemoryImage* cells[15][21] = {};
 
   Scene() {
     for (int t = 0; t < 8; ++t) {
@@ -33,6 +36,9 @@ struct Scene {
         p[i] = static_cast<uint16_t>(i * 37 + t * 911);
       tiles.push_back(img);
     }
+    for (int row = 0; row < 15; ++row)
+      for (int col = 0; col < 21; ++col)
+        cells[row][col] = tiles[(row * 21 + col) % tiles.size()];
     glyph_table = GlyphTable{};
     for (int c = 1; c <= 126; ++c) {
       MaskImage* g = NewMaskImage(16, 8);
@@ -51,8 +57,7 @@ struct Scene {
     SetClipRect(0, 16, kScreenWidth, kScreenHeight - 16);
     for (int row = 0; row < 15; ++row)
       for (int col = 0; col < 21; ++col)
-        PutImage(col * 16 - scroll_x, row * 16 - scroll_y,
-                 tiles[(row * 21 + col) % tiles.size()]);
+        PutImage(col * 16 - scroll_x, row * 16 - scroll_y, cells[row][col]);
     SetClipRect(0, 0, kScreenWidth, kScreenHeight);
     DrawBigText(8, 4, "10@05  00  108 00000", 0xFFFF00);
   }

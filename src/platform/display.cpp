@@ -52,6 +52,12 @@ bool FreeBlock(void** p) {
 
 namespace {
 
+// An image's pixels start on a 32-byte boundary, so a tile's 32-byte rows
+// are read without a load that straddles two cache lines; its header sits
+// just before them in the same block.
+constexpr size_t kPixelAlign = 32;
+constexpr size_t kLead = kPixelAlign - sizeof(ImageHeader);
+
 template <typename Image>
 Image* NewImage(int32_t w, int32_t h, int bytes_per_pixel) {
   if (w < 1 || h < 1 || bytes_per_pixel < 1) return nullptr;
@@ -59,8 +65,10 @@ Image* NewImage(int32_t w, int32_t h, int bytes_per_pixel) {
       int64_t{w} * h * bytes_per_pixel + int64_t{sizeof(ImageHeader)};
   if (size > INT32_MAX) return nullptr;
   void* block = nullptr;
-  if (!AllocBlock(&block, static_cast<int32_t>(size))) return nullptr;
-  auto* image = static_cast<Image*>(block);
+  if (posix_memalign(&block, kPixelAlign, static_cast<size_t>(size) + kLead) !=
+      0)
+    return nullptr;
+  auto* image = reinterpret_cast<Image*>(static_cast<uint8_t*>(block) + kLead);
   image->width = w;
   image->height = h;
   return image;
@@ -68,8 +76,7 @@ Image* NewImage(int32_t w, int32_t h, int bytes_per_pixel) {
 
 template <typename Image>
 void Release(Image*& image) {
-  void* block = image;
-  FreeBlock(&block);
+  if (image != nullptr) std::free(reinterpret_cast<uint8_t*>(image) - kLead);
   image = nullptr;
 }
 

@@ -34,9 +34,9 @@ struct DrawTarget {
 };
 extern DrawTarget draw_target;
 
-// A picture: width and height, then width x height pixels row by row. The
-// header and the pixels share one block from AllocBlock. A MaskImage has one
-// byte per pixel; a MemoryImage the screen's two (RGB565).
+// A picture: width and height, then width x height pixels row by row, from
+// a 32-byte boundary on. The header and the pixels share one block. A
+// MaskImage has one byte per pixel; a MemoryImage the screen's two (RGB565).
 struct ImageHeader {
   int32_t width;
   int32_t height;

@@ -109,6 +109,87 @@ void CopyTileRun(uint8_t* dst, int64_t target_row,
   }
 }
 
+// Rows of `bytes` (2 to 32, even) in two fixed-size copies each, which may
+// overlap: the size class is picked once for all the rows, so the copies
+// inline and no row branches on its length.
+template <size_t kPiece>
+void CopyRowsOf(uint8_t* dst, int64_t dst_step, const uint8_t* src,
+                int64_t src_step, size_t bytes, int rows) {
+  for (int r = 0; r < rows; ++r, dst += dst_step, src += src_step) {
+    std::memcpy(dst, src, kPiece);
+    std::memcpy(dst + bytes - kPiece, src + bytes - kPiece, kPiece);
+  }
+}
+
+// A 16 x 16 tile at the screen's depth that lies wholly inside the clip,
+// which is most of every frame: sixteen fixed-size row copies with nothing
+// to work out. Answers false, having drawn nothing, for any other case.
+inline bool PutWholeTile(int32_t x, int32_t y, const MemoryImage* image) {
+  const DrawTarget& t = draw_target;
+  if (t.pixels == nullptr || image == nullptr || image->width != 16 ||
+      image->height != 16 || t.depth != 16 || x < 0 || y < 0 ||
+      int64_t{x} > int64_t{t.clip_x2} - t.clip_x1 - 15 ||
+      int64_t{y} > int64_t{t.clip_y2} - t.clip_y1 - 15)
+    return false;
+  const uint8_t* src = image->Pixels();
+  const int64_t target_row = int64_t{t.width} * 2;
+  uint8_t* dst = TargetPixel(t.clip_x1 + x, t.clip_y1 + y, 2);
+#pragma GCC unroll 16
+  for (int r = 0; r < 16; ++r)
+    std::memcpy(dst + r * target_row, src + r * 32, 32);
+  return true;
+}
+
+// A 16 x 16 tile at the screen's depth that the clip cuts: the rows and
+// columns it leaves, each row in fixed-size copies.
+void PutCutTile(int32_t x, int32_t y, const uint8_t* src) {
+  const DrawTarget& t = draw_target;
+  const int64_t target_row = int64_t{t.width} * 2;
+  const int64_t room_x = int64_t{t.clip_x2} - t.clip_x1 + 1;
+  const int64_t room_y = int64_t{t.clip_y2} - t.clip_y1 + 1;
+  // Wide sums: a tile far off the clip must not wrap into it.
+  const int64_t c0 = std::max<int64_t>(0, -int64_t{x});
+  const int64_t c1 = std::min<int64_t>(16, room_x - x);
+  const int64_t r0 = std::max<int64_t>(0, -int64_t{y});
+  const int64_t r1 = std::min<int64_t>(16, room_y - y);
+  if (c0 >= c1 || r0 >= r1) return;
+  const int rows = static_cast<int>(r1 - r0);
+  const size_t bytes = static_cast<size_t>(c1 - c0) * 2;
+  uint8_t* dst = TargetPixel(static_cast<int32_t>(t.clip_x1 + x + c0),
+                             static_cast<int32_t>(t.clip_y1 + y + r0), 2);
+  src += (r0 * 16 + c0) * 2;
+  if (bytes == 32) {
+    for (int r = 0; r < rows; ++r, dst += target_row, src += 32)
+      std::memcpy(dst, src, 32);
+  } else if (bytes >= 16) {
+    CopyRowsOf<16>(dst, target_row, src, 32, bytes, rows);
+  } else if (bytes >= 8) {
+    CopyRowsOf<8>(dst, target_row, src, 32, bytes, rows);
+  } else if (bytes >= 4) {
+    CopyRowsOf<4>(dst, target_row, src, 32, bytes, rows);
+  } else {
+    CopyRowsOf<2>(dst, target_row, src, 32, bytes, rows);
+  }
+}
+
+// Sixteen 2-byte pixels set to `value` where their mask bytes are not 0,
+// eight at a time in vector registers (a plain loop over mixed widths is
+// left scalar by the compiler).
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef uint16_t Pixels8 __attribute__((vector_size(16)));
+inline void MaskRow16(uint8_t* dst, const uint8_t* mask, uint16_t value) {
+  for (int half = 0; half < 2; ++half) {
+    Bytes8 m;
+    Pixels8 out;
+    std::memcpy(&m, mask + half * 8, 8);
+    std::memcpy(&out, dst + half * 16, 16);
+    const auto set =
+        reinterpret_cast<Pixels8>(__builtin_convertvector(m, Pixels8) != 0);
+    out = (out & ~set) | (value & set);
+    std::memcpy(dst + half * 16, &out, 16);
+  }
+}
+
 int DrawableBytes() {
   const int32_t d = draw_target.depth;
   return d == 8 || d == 16 || d == 24 || d == 32 ? d / 8 : 0;
@@ -116,21 +197,15 @@ int DrawableBytes() {
 
 }  // namespace
 
-int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
+namespace {
+
+// Every image but a whole tile inside the clip.
+[[gnu::noinline]] int PutAnyImage(int32_t x, int32_t y,
+                                  const MemoryImage* image) {
   if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
   if (image == nullptr) return draw_code::kNoImage;
-  const DrawTarget& t = draw_target;
-  if (image->width == 16 && image->height == 16 && t.depth == 16 && x >= 0 &&
-      y >= 0 && x <= t.clip_x2 - t.clip_x1 - 15 &&
-      y <= t.clip_y2 - t.clip_y1 - 15) {
-    // A whole tile inside the clip at the screen's depth, which is most of
-    // every frame: no clipping to work out, sixteen fixed-size row copies.
-    const uint8_t* src = image->Pixels();
-    uint8_t* dst = TargetPixel(t.clip_x1 + x, t.clip_y1 + y, 2);
-    const int64_t target_row = int64_t{t.width} * 2;
-#pragma GCC unroll 16
-    for (int r = 0; r < 16; ++r)
-      std::memcpy(dst + r * target_row, src + r * 32, 32);
+  if (image->width == 16 && image->height == 16 && draw_target.depth == 16) {
+    PutCutTile(x, y, image->Pixels());
     return draw_code::kOk;
   }
   Span s;
@@ -143,7 +218,7 @@ int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
   const int64_t target_row = int64_t{draw_target.width} * bytes;
   const int64_t image_row = int64_t{s.advance} * bytes;
   if (row_bytes <= 32) {
-    // A tile cut by the clip: its rows are short.
+    // Short rows: a narrow image, or what the clip leaves of one.
     for (int32_t r = 0; r < s.rows; ++r, src += image_row, dst += target_row)
       CopyShortRow(dst, src, row_bytes);
     return draw_code::kOk;
@@ -151,6 +226,13 @@ int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
   for (int32_t r = 0; r < s.rows; ++r, src += image_row, dst += target_row)
     std::memcpy(dst, src, row_bytes);
   return draw_code::kOk;
+}
+
+}  // namespace
+
+int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
+  if (PutWholeTile(x, y, image)) return draw_code::kOk;
+  return PutAnyImage(x, y, image);
 }
 
 void PutTileRow(int32_t x, int32_t y, const MemoryImage* const* images,
@@ -265,6 +347,24 @@ int PutImageTransparent(int32_t x, int32_t y, const MemoryImage* image) {
 int PutMask(int32_t x, int32_t y, const MaskImage* mask, uint32_t colour) {
   if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
   if (mask == nullptr) return draw_code::kNoImage;
+  const DrawTarget& t = draw_target;
+  if (mask->width == 16 && t.depth == 16 && x >= 0 &&
+      int64_t{x} <= int64_t{t.clip_x2} - t.clip_x1 - 15) {
+    // A glyph of the font across the screen, the status line's every
+    // letter: sixteen columns a row, which the compiler does in registers.
+    const int64_t r0 = std::max<int64_t>(0, -int64_t{y});
+    const int64_t r1 =
+        std::min<int64_t>(mask->height, int64_t{t.clip_y2} - t.clip_y1 + 1 - y);
+    if (r0 >= r1) return draw_code::kOk;
+    const int64_t target_row = int64_t{t.width} * 2;
+    const uint8_t* src = mask->Pixels() + r0 * 16;
+    uint8_t* dst = TargetPixel(t.clip_x1 + x, 0, 2) +
+                   (int64_t{t.clip_y1} + y + r0) * target_row;
+    const auto value = static_cast<uint16_t>(colour);
+    for (int64_t r = r0; r < r1; ++r, src += 16, dst += target_row)
+      MaskRow16(dst, src, value);
+    return draw_code::kOk;
+  }
   Span s;
   if (!ClipImage(x, y, mask->width, mask->height, &s)) return draw_code::kOk;
   const int bytes = DrawableBytes();

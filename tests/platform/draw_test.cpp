@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -126,6 +127,79 @@ TEST(PutTileRow, SameAsOneImageAtATime) {
     PutTileRow(c.x, c.y, row, 7, 300);
     EXPECT_EQ(got.px, expected.px) << "at " << c.x << "," << c.y;
   }
+}
+
+// What a primitive should leave, pixel by pixel: each pixel of the w x h
+// picture at (x, y) from the clip's corner, where it lands inside the clip,
+// through `paint` (which answers false to leave the pixel as it is).
+template <typename Paint>
+std::vector<uint16_t> Reference(std::vector<uint16_t> px, int target_w, int x,
+                                int y, int w, int h, int cx, int cy, int cw,
+                                int ch, Paint paint) {
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const int64_t tx = int64_t{cx} + x + c, ty = int64_t{cy} + y + r;
+      if (tx < cx || ty < cy || tx >= cx + cw || ty >= cy + ch) continue;
+      uint16_t& out = px[size_t(ty * target_w + tx)];
+      paint(r * w + c, out);
+    }
+  return px;
+}
+
+// Whole tiles and glyphs inside the clip take a shorter way than the ones
+// the clip cuts: every case of a table of clips and positions, including
+// the edges one pixel either side, lands as the plain per-pixel rule says.
+TEST(PutImage, TilesAndGlyphsLandAsThePerPixelRuleSays) {
+  struct Clip {
+    int x, y, w, h;
+  };
+  const Clip clips[] = {{0, 0, 48, 40}, {3, 5, 30, 20}, {7, 2, 16, 16},
+                        {10, 9, 15, 3}, {47, 39, 1, 1}, {20, 10, 0, 5}};
+  const int offsets[] = {-100000, -17, -16, -15, -9, -1, 0,  1,
+                         7,       14,  15,  16,  17, 31, 32, 100000};
+  CountingImage tile(16, 16), wide(20, 3);
+  MaskImage* glyph = NewMaskImage(16, 8);
+  for (int i = 0; i < 128; ++i) glyph->Pixels()[i] = (i * 7) % 3 == 0 ? 1 : 0;
+  const int target_w = 48, target_h = 40;
+  std::vector<uint16_t> backdrop(size_t(target_w) * target_h);
+  for (size_t i = 0; i < backdrop.size(); ++i)
+    backdrop[i] = static_cast<uint16_t>(900 + i % 97);
+  for (const Clip& k : clips) {
+    // SetClipRect keeps the rectangle inside the target, as the rule must.
+    const int cw = std::min(k.w, target_w - k.x);
+    const int ch = std::min(k.h, target_h - k.y);
+    for (const int x : offsets)
+      for (const int y : offsets) {
+        const auto* tile_px =
+            reinterpret_cast<const uint16_t*>(tile.image->Pixels());
+        const auto* wide_px =
+            reinterpret_cast<const uint16_t*>(wide.image->Pixels());
+        Canvas canvas(target_w, target_h);
+        canvas.px = backdrop;
+        SetDrawTarget(target_w, target_h, 16, canvas.px.data());
+        SetClipRect(k.x, k.y, k.w, k.h);
+        PutImage(x, y, tile.image);
+        EXPECT_EQ(canvas.px,
+                  Reference(backdrop, target_w, x, y, 16, 16, k.x, k.y, cw, ch,
+                            [&](int i, uint16_t& out) { out = tile_px[i]; }))
+            << "tile at " << x << "," << y << " clip " << k.x << "," << k.y;
+        canvas.px = backdrop;
+        PutImage(x, y, wide.image);
+        EXPECT_EQ(canvas.px,
+                  Reference(backdrop, target_w, x, y, 20, 3, k.x, k.y, cw, ch,
+                            [&](int i, uint16_t& out) { out = wide_px[i]; }))
+            << "wide image at " << x << "," << y;
+        canvas.px = backdrop;
+        PutMask(x, y, glyph, 77);
+        EXPECT_EQ(canvas.px,
+                  Reference(backdrop, target_w, x, y, 16, 8, k.x, k.y, cw, ch,
+                            [&](int i, uint16_t& out) {
+                              if (glyph->Pixels()[i] != 0) out = 77;
+                            }))
+            << "glyph at " << x << "," << y;
+      }
+  }
+  FreeImage(glyph);
 }
 
 TEST(PutImage, ReportsMissingTargetAndImage) {
