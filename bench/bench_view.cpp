@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     for (const char* name : {"BM_ViewFrame", "BM_ViewFrameAnimating",
                              "BM_ViewFrameScrolling", "BM_DrawCaveView"})
       if (reporter.ns.count(name))
-        std::printf("%s / frame buffer copy: %.1f\n", name,
+        std::printf("%s / frame buffer copy: %.2f\n", name,
                     reporter.ns[name] / copy);
   }
   qz::FreeTileset();

@@ -112,6 +112,13 @@ int32_t FloorDiv(int32_t a, int32_t b) {
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+// Whether all the cells in sight from the top-left one at cell (cx, cy) of
+// the scroll lie in the planes.
+bool ViewInPlanes(int32_t cx, int32_t cy) {
+  return InPlanes(cx + 1, cy + 1) &&
+         InPlanes(cx + ViewState::kColumns, cy + ViewState::kRows);
+}
+
 }  // namespace
 
 void TakeViewState(ViewState* v) {
@@ -143,6 +150,16 @@ void TakeViewState(ViewState* v) {
   v->bonus_frame = anim.bonus_frame;
   const int32_t cx = FloorDiv(v->scroll_x, kCell);
   const int32_t cy = FloorDiv(v->scroll_y, kCell);
+  if (ViewInPlanes(cx, cy)) {
+    // The usual case: each column in sight is one run of a plane's column.
+    for (int i = 0; i < ViewState::kColumns; ++i) {
+      const int at = CellIndex(cx + i + 1, cy + 1);
+      std::memcpy(v->tiles[i], &grid.tiles[at], ViewState::kRows);
+      std::memcpy(v->cover[i], &grid.cover[at], ViewState::kRows);
+    }
+    std::fill_n(&v->inside[0][0], ViewState::kColumns * ViewState::kRows, true);
+    return;
+  }
   for (int i = 0; i < ViewState::kColumns; ++i) {
     for (int j = 0; j < ViewState::kRows; ++j) {
       const int32_t x = cx + i + 1;
@@ -204,9 +221,17 @@ int DisplayedImage(TileCode code, const ViewState& v) {
 namespace {
 
 // What every tile code and the cover show in this frame.
+// What a cell of the kept cave holds when it shows `m`: its address, or 1
+// for black where there is no picture.
+uintptr_t HeldKey(const MemoryImage* m) {
+  return m != nullptr ? reinterpret_cast<uintptr_t>(m) : 1;
+}
+
 struct Looks {
   const MemoryImage* look[256];
   const MemoryImage* cover;
+  uintptr_t key[256];  // HeldKey of each look
+  uintptr_t cover_key;
 };
 
 void WorkOutLooks(const ViewState& v, Looks* l) {
@@ -215,6 +240,8 @@ void WorkOutLooks(const ViewState& v, Looks* l) {
   // Codes past the last tile show what code 0 does: empty space.
   std::fill(l->look + kTileCount + 1, l->look + 256, l->look[0]);
   l->cover = CoverImage(v.cover_frame);
+  for (int code = 0; code < 256; ++code) l->key[code] = HeldKey(l->look[code]);
+  l->cover_key = HeldKey(l->cover);
 }
 
 const MemoryImage* CellLook(const ViewState& v, const Looks& l, int i, int j) {
@@ -338,9 +365,14 @@ bool CanvasFits(const ViewState& v, const Looks& l) {
   if (!whole(l.cover)) return false;
   const int32_t cx = FloorDiv(v.scroll_x, kCell);
   const int32_t cy = FloorDiv(v.scroll_y, kCell);
-  for (int i = 0; i < ViewState::kColumns; ++i)
-    for (int j = 0; j < ViewState::kRows; ++j)
-      if (v.inside[i][j] != InPlanes(cx + i + 1, cy + j + 1)) return false;
+  if (ViewInPlanes(cx, cy)) {
+    // Then every cell must be marked inside: none is marked out.
+    if (std::memchr(v.inside, false, sizeof v.inside) != nullptr) return false;
+  } else {
+    for (int i = 0; i < ViewState::kColumns; ++i)
+      for (int j = 0; j < ViewState::kRows; ++j)
+        if (v.inside[i][j] != InPlanes(cx + i + 1, cy + j + 1)) return false;
+  }
   return canvas.Ready();
 }
 
@@ -349,17 +381,20 @@ void DrawCellsThroughCanvas(const ViewState& v, const Looks& l,
   const int32_t cx = FloorDiv(v.scroll_x, kCell);
   const int32_t cy = FloorDiv(v.scroll_y, kCell);
   const int last = ViewState::kColumns - 1;
+  const bool all_inside = ViewInPlanes(cx, cy);
   for (int i = 0; i < last; ++i) {
+    // A column in sight is one run of the planes' column, and of `shown`.
+    const uint8_t* tiles = v.tiles[i];
+    const uint8_t* cover = v.cover[i];
     for (int j = 0; j < ViewState::kRows; ++j) {
-      if (!v.inside[i][j]) continue;  // below the planes, out of sight
+      if (!all_inside && !v.inside[i][j]) continue;  // below the planes
       const int32_t x = cx + i + 1;
       const int32_t y = cy + j + 1;
-      const MemoryImage* m = CellLook(v, l, i, j);
-      const uintptr_t key = m != nullptr ? reinterpret_cast<uintptr_t>(m) : 1;
+      const uintptr_t key = cover[j] == 1 ? l.cover_key : l.key[tiles[j]];
       uintptr_t& held = canvas.shown[CellIndex(x, y)];
       if (held == key) continue;
-      PutTileInto(canvas.image, canvas.Place(x, y), CaveCanvas::kPitch, m,
-                  static_cast<uint16_t>(black));
+      PutTileInto(canvas.image, canvas.Place(x, y), CaveCanvas::kPitch,
+                  CellLook(v, l, i, j), static_cast<uint16_t>(black));
       canvas.Spoil(x, y);
       held = key;
     }
