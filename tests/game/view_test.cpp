@@ -401,6 +401,35 @@ TEST_F(CaveFrameTest, AFrameWithoutTilesStillCoversTheLastOne) {
       ASSERT_EQ(Screen(x, y), 0) << x << "," << y;
 }
 
+// The cells in sight are taken a column at a time while the whole view lies
+// in the planes, one at a time otherwise; either way each is the plane's
+// cell, or a block marked outside past the planes' edges.
+TEST_F(CaveFrameTest, ViewStateHoldsTheCellsInSight) {
+  for (int i = 0; i < kPlaneSize; ++i) {
+    grid.tiles[i] = static_cast<uint8_t>(1 + i % 81);
+    grid.cover[i] = static_cast<uint8_t>(i % 3 == 0);
+  }
+  const int scrolls[][2] = {{0, 0},     {5, 9},      {688, 528}, {704, 544},
+                            {705, 545}, {720, 560},  {-1, 0},    {0, -17},
+                            {-40, -40}, {1200, 900}, {704, 3}};
+  for (const auto& s : scrolls) {
+    session.scroll_x = s[0];
+    session.scroll_y = s[1];
+    ViewState v;
+    TakeViewState(&v);
+    const int cx = s[0] >= 0 ? s[0] / 16 : -((-s[0] + 15) / 16);
+    const int cy = s[1] >= 0 ? s[1] / 16 : -((-s[1] + 15) / 16);
+    for (int i = 0; i < ViewState::kColumns; ++i)
+      for (int j = 0; j < ViewState::kRows; ++j) {
+        const int x = cx + i + 1, y = cy + j + 1;
+        const bool in = InPlanes(x, y);
+        ASSERT_EQ(v.inside[i][j], in) << s[0] << "," << s[1] << " " << i << j;
+        ASSERT_EQ(v.tiles[i][j], in ? grid.Tile(x, y) : tile::kBlock);
+        ASSERT_EQ(v.cover[i][j], in ? grid.cover[CellIndex(x, y)] : 0);
+      }
+  }
+}
+
 // On the whole screen the cells come from a kept drawing of the cave that
 // is brought up to date; on any other target every cell is drawn. Frame
 // after frame, through scrolling, animation, changed cells, covers, a new
