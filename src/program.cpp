@@ -15,6 +15,8 @@
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
+#include "resources/pack.hpp"
+#include "resources/pack_loaders.hpp"
 #include "resources/recording_files.hpp"
 
 namespace qz {
@@ -69,6 +71,7 @@ void CloseRequested() {
 }  // namespace
 
 void ShutDownProgram() {
+  EndPackPrefetch();
   StopTickClock();
   ReleaseSoundCopies();
   StopDevices();
@@ -85,7 +88,11 @@ void ShutDownProgram() {
 int RunProgram(Host& host) {
   InstallHost(&host);
   RandomizeSeed();
+  // Opening the window is mostly waiting on the window system; the pack's
+  // sounds and title picture unpack meanwhile, so the title comes sooner.
+  PrefetchStartupEntries();
   if (OpenGraphicsWindow(kTitle, 0) != 0) {
+    EndPackPrefetch();
     const std::string why = host.LastError();
     std::fprintf(stderr,
                  "quarvel-zint: the game window could not be opened%s%s\n",
@@ -102,7 +109,9 @@ int RunProgram(Host& host) {
   }
   SetPauseTarget(&session.game_state);
   SetPadContextSource(&WhereThePadIs);
-  if (!LoadStartupResources()) {
+  const bool loaded = LoadStartupResources();
+  EndPackPrefetch();
+  if (!loaded) {
     ShutDownProgram();
     SetCloseHandler(nullptr);
     return 1;

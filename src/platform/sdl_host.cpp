@@ -744,13 +744,12 @@ bool SdlHost::OpenWindow(const std::string& title) {
                      ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
     }
   }
-  // Black at once, before the first frame is drawn (not the frame the
-  // smoke report waits for): a cleared window is all it takes. The texture
-  // starts black too, for a repaint before the first frame.
+  // The texture starts black, for a repaint before the first frame. The
+  // window is not cleared first: the start-up is over within a few
+  // milliseconds, and a window's first present costs far more than that
+  // (its frame buffer is made and first shown), so a black one before the
+  // title only put the title off.
   s.Upload(s.frame.data(), kW * 2);
-  SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer);
-  SDL_RenderPresent(s.renderer);
   s.next_present = Clock::now();
   return true;
 }

@@ -19,6 +19,15 @@ std::string PackEntryName(int index);
 int64_t PackEntrySize(std::string_view name);
 // Opens and unpacks an entry; false when the name is not in the pack.
 bool OpenPackEntry(std::string_view name, ByteStream* stream);
+// Starts unpacking the entries of these names on a thread of their own, so
+// that their unpacking runs beside other start-up work; OpenPackEntry then
+// hands each one over on its first opening, waiting for it if it is not
+// ready yet. Names not in the pack are passed over.
+void PrefetchPackEntries(const std::vector<std::string>& names);
+// Stops the unpacking ahead, waits for its thread and lets go of whatever
+// was unpacked but never opened. OpenPackEntry unpacks every entry itself
+// again.
+void EndPackPrefetch();
 // Reads a whole disk file, a regular one of at most `max_bytes`; false when
 // it cannot be read or is longer (then nothing of it is read).
 bool ReadFileStream(const std::string& path, ByteStream* stream,

@@ -1,5 +1,8 @@
 #include "resources/pack_loaders.hpp"
 
+#include <string>
+#include <vector>
+
 #include "platform/font.hpp"
 #include "platform/sound.hpp"
 #include "resources/pack.hpp"
@@ -15,5 +18,16 @@ bool LoadFont() {
 }
 
 void LoadSounds() { LoadSounds(&OpenPackEntry); }
+
+void PrefetchStartupEntries() {
+  std::vector<std::string> names;
+  for (int s = 1; s <= kSoundCount; ++s)
+    names.push_back(std::string(ParseSoundEntry(SoundTableEntry(s)).name) +
+                    ".snd");
+  // The largest of the title's pictures; the others are small.
+  names.emplace_back("mainscreen.tga");
+  names.emplace_back("font.spp");
+  PrefetchPackEntries(names);
+}
 
 }  // namespace qz

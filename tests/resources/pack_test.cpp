@@ -4,6 +4,8 @@
 
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "base/lzhuf.hpp"
 #include "base/tiles.hpp"
@@ -97,6 +99,42 @@ TEST(BuiltInPack, StreamsOfOneEntryAreIndependent) {
   FreeStream(a);
   EXPECT_TRUE(a.bytes.empty());
   EXPECT_EQ(b.bytes.size(), 1042u);
+}
+
+// Entries unpacked ahead hold the same bytes as entries unpacked when
+// opened: the first opening of each gets them (case as the directory
+// finds it), later ones and entries never asked for unpack as before, and
+// what was never opened goes at the end.
+TEST(BuiltInPack, EntriesUnpackedAheadAreTheEntriesThemselves) {
+  const std::vector<std::string> names = {
+      "font.spp", "thememusic4khz-8bit.snd", "no-such-entry", "04-ROCK.tga",
+      "font.spp", "mainscreen.tga"};
+  std::vector<std::vector<uint8_t>> plain;
+  for (const char* name : {"font.spp", "04-rock.tga", "mainscreen.tga"}) {
+    ByteStream stream;
+    ASSERT_TRUE(OpenPackEntry(name, &stream)) << name;
+    plain.push_back(stream.bytes);
+  }
+  for (int round = 0; round < 2; ++round) {
+    PrefetchPackEntries(names);
+    int k = 0;
+    for (const char* name : {"font.spp", "04-rock.tga", "mainscreen.tga"}) {
+      for (int again = 0; again < 2; ++again) {
+        ByteStream stream;
+        ASSERT_TRUE(OpenPackEntry(name, &stream)) << name;
+        EXPECT_EQ(stream.bytes, plain[k]) << name << " opening " << again;
+      }
+      ++k;
+    }
+    ByteStream missing;
+    EXPECT_FALSE(OpenPackEntry("no-such-entry", &missing));
+    // "thememusic4khz-8bit.snd" is left unopened: ending (or starting afresh,
+    // in the second round's start) lets it go.
+    EndPackPrefetch();
+  }
+  ByteStream after;
+  ASSERT_TRUE(OpenPackEntry("font.spp", &after));
+  EXPECT_EQ(after.bytes, plain[0]);
 }
 
 TEST(ByteStreamRead, ARefusedReadChangesNothingButIsRemembered) {
