@@ -142,7 +142,7 @@ inline bool PutWholeTile(int32_t x, int32_t y, const MemoryImage* image) {
 
 // A 16 x 16 tile at the screen's depth that the clip cuts: the rows and
 // columns it leaves, each row in fixed-size copies.
-void PutCutTile(int32_t x, int32_t y, const uint8_t* src) {
+[[gnu::noinline]] void PutCutTile(int32_t x, int32_t y, const uint8_t* src) {
   const DrawTarget& t = draw_target;
   const int64_t target_row = int64_t{t.width} * 2;
   const int64_t room_x = int64_t{t.clip_x2} - t.clip_x1 + 1;
@@ -204,10 +204,6 @@ namespace {
                                   const MemoryImage* image) {
   if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
   if (image == nullptr) return draw_code::kNoImage;
-  if (image->width == 16 && image->height == 16 && draw_target.depth == 16) {
-    PutCutTile(x, y, image->Pixels());
-    return draw_code::kOk;
-  }
   Span s;
   if (!ClipImage(x, y, image->width, image->height, &s)) return draw_code::kOk;
   const int bytes = draw_target.depth / 8;
@@ -232,6 +228,12 @@ namespace {
 
 int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
   if (PutWholeTile(x, y, image)) return draw_code::kOk;
+  const DrawTarget& t = draw_target;
+  if (t.pixels != nullptr && image != nullptr && image->width == 16 &&
+      image->height == 16 && t.depth == 16) {
+    PutCutTile(x, y, image->Pixels());
+    return draw_code::kOk;
+  }
   return PutAnyImage(x, y, image);
 }
 
