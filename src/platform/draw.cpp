@@ -195,11 +195,7 @@ int DrawableBytes() {
   return d == 8 || d == 16 || d == 24 || d == 32 ? d / 8 : 0;
 }
 
-}  // namespace
-
-namespace {
-
-// Every image but a whole tile inside the clip.
+// Every image but a 16 x 16 tile at the screen's depth.
 [[gnu::noinline]] int PutAnyImage(int32_t x, int32_t y,
                                   const MemoryImage* image) {
   if (draw_target.pixels == nullptr) return draw_code::kNoTarget;
@@ -352,8 +348,8 @@ int PutMask(int32_t x, int32_t y, const MaskImage* mask, uint32_t colour) {
   const DrawTarget& t = draw_target;
   if (mask->width == 16 && t.depth == 16 && x >= 0 &&
       int64_t{x} <= int64_t{t.clip_x2} - t.clip_x1 - 15) {
-    // A glyph of the font across the screen, the status line's every
-    // letter: sixteen columns a row, which the compiler does in registers.
+    // A glyph of the font wholly across the clip, every letter of the
+    // status line: its sixteen columns a row go eight at a time.
     const int64_t r0 = std::max<int64_t>(0, -int64_t{y});
     const int64_t r1 =
         std::min<int64_t>(mask->height, int64_t{t.clip_y2} - t.clip_y1 + 1 - y);
