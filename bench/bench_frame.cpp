@@ -1,6 +1,8 @@
 // One game-sized frame drawn with the primitives (21 x 15 tiles at a
 // scroll offset under a line of text) against a plain copy of the frame
-// buffer, reported as a ratio measured in the same run.
+// buffer, reported as a ratio measured in the same run. This is the way the
+// editor draws its cave and the pages their backdrops, a PutImage a cell;
+// the running cave comes from the kept cave instead (bench_view).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
