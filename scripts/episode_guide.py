@@ -134,6 +134,9 @@ def main():
     p.add_argument("--build", default=os.path.join(ROOT, "build"))
     p.add_argument("--check", action="store_true")
     a = p.parse_args()
+    # The pack is built from the maps: a stale one would measure old caves.
+    subprocess.run(["cmake", "--build", a.build, "--target", "quarvel-tool"],
+                   check=True, stdout=subprocess.DEVNULL)
     text = page(a.build)
     target = os.path.join(ROOT, "docs", "episodes.md")
     if a.check:
