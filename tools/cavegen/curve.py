@@ -16,9 +16,10 @@ with the intermissions of each from 3.0 down to 1.6 (the first episode's
 no lower than 2.6). TIME never falls below what the slowest stored
 solution needs plus a few seconds.
 
-A text map's TIME also sets the amoeba's slow spell (TIME x AMOEBA / 100)
-and the magic wall's run (TIME / 4). Where a map has amoeba, AMOEBA is
-changed with TIME so that the spell stays the same number of seconds;
+A text map's TIME also sets the amoeba's life (TIME x AMOEBA / 100 game
+seconds before it sets into rock, and the base of its growth delay) and the
+magic wall's run (TIME / 4). Where a map has amoeba, AMOEBA is changed with
+TIME so that its life stays the same number of seconds;
 TIME is moved by a second or two where that is the only way to keep it
 exact. Every stored solution is then played again at its seed, and a cave
 where one no longer finishes (a magic wall that now stops sooner, say)
@@ -82,7 +83,7 @@ def set_header(text, key, value):
 
 
 def retime(text, want):
-    """The map with TIME as near `want` as keeps the amoeba's spell, and
+    """The map with TIME as near `want` as keeps the amoeba's life, and
     never below `want`."""
     time, amoeba = header(text, "TIME"), header(text, "AMOEBA")
     body = text[text.index("MAPSTART"):]
