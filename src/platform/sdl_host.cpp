@@ -125,6 +125,8 @@ struct SdlHost::State {
 
   // --- gamepads ---
   bool pads_started = false;
+  // Set while the window is open and its pads are still to be started.
+  bool pads_wanted = false;
   PadSet pads;
   std::vector<std::pair<SDL_JoystickID, SDL_GameController*>> controllers;
 
@@ -734,7 +736,10 @@ bool SdlHost::OpenWindow(const std::string& title) {
   s.focused = true;
   s.available = true;
   s.ChooseRefresh();
-  s.StartPads();
+  // Starting the pads (udev, the device list, the mappings) takes a few
+  // milliseconds that the title need not wait for: they start on the first
+  // look for events after the first frame is shown.
+  s.pads_wanted = true;
   SDL_StartTextInput();
   if (!s.texture_565) {
     s.wide_of.resize(65536);
@@ -758,6 +763,7 @@ void SdlHost::CloseWindow() {
   State& s = *s_;
   if (s.window == nullptr) return;
   SDL_StopTextInput();
+  s.pads_wanted = false;
   s.StopPads();
   s.DestroyWindow();
   s.pending.clear();
@@ -772,6 +778,10 @@ bool SdlHost::PollEvent(HostEvent* event) {
   State& s = *s_;
   if (s.window == nullptr) return false;
   s.PresentIfDue();
+  if (s.pads_wanted && s.first_present_done) {
+    s.pads_wanted = false;
+    s.StartPads();
+  }
   s.PadRepeat();
   SDL_Event e;
   while (s.pending.empty() && SDL_PollEvent(&e) == 1) s.Translate(e);

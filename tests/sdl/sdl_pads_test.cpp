@@ -41,6 +41,13 @@ TEST(SdlHostPads, AVirtualPadIsHeardLetsGoWithTheFocusAndWhenPulledOut) {
   SdlHost host;
   ASSERT_TRUE(host.OpenWindow("pads")) << host.LastError();
   SetPadContextSource(&InACave);
+  // The pads start once the first frame is out, so the title never waits
+  // for them.
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  const std::vector<uint16_t> black(320 * 240);
+  host.Present(black.data(), 320 * 2);
+  EXPECT_EQ(Drain(host), "");
+  ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 
   SDL_VirtualJoystickDesc desc;
   SDL_zero(desc);
