@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 
 #include "base/cave_format.hpp"
@@ -69,10 +68,6 @@ ToolRun Tool(const std::string& args) {
   return run;
 }
 
-// Caves that are not yet finished at every time of day below: their maps are
-// being reworked. One that is finished at all of them must leave this list.
-const std::set<std::string> kAwaitingNewMoves = {};
-
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -92,8 +87,6 @@ TEST_P(BuiltInEpisode, EveryCaveIsFinishedByItsMoves) {
         ReadMovesFile((folder / (cave_name + ".moves")).string());
     ASSERT_FALSE(main_moves.empty())
         << "no moves for " << name << " " << cave_name;
-    const bool awaiting = kAwaitingNewMoves.count(name + " " + cave_name) != 0;
-    int finished = 0;
     for (const uint32_t seed : kSeeds) {
       SCOPED_TRACE(name + " " + cave_name + " at " + std::to_string(seed));
       // Where chance takes the main moves elsewhere, the seed has its own.
@@ -108,18 +101,9 @@ TEST_P(BuiltInEpisode, EveryCaveIsFinishedByItsMoves) {
                std::to_string(cave) + " --seed " + std::to_string(seed) +
                " --moves " + moves);
       ASSERT_EQ(run.status, 0) << run.out;
-      const bool completed =
-          run.out.find("\"completed\": true") != std::string::npos;
-      finished += completed;
-      if (!awaiting) {
-        EXPECT_TRUE(completed) << name << " " << cave_name << " at seed "
-                               << seed << " is not finished by its moves";
-      }
-    }
-    if (awaiting) {
-      EXPECT_LT(finished, static_cast<int>(std::size(kSeeds)))
-          << name << " " << cave_name
-          << " is finished at every time of day: take it off the list";
+      EXPECT_NE(run.out.find("\"completed\": true"), std::string::npos)
+          << name << " " << cave_name << " at seed " << seed
+          << " is not finished by its moves";
     }
   }
 }

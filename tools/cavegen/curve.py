@@ -23,8 +23,7 @@ TIME so that its life stays the same number of seconds;
 TIME is moved by a second or two where that is the only way to keep it
 exact. Every stored solution is then played again at its seed, and a cave
 where one no longer finishes (a magic wall that now stops sooner, say)
-keeps its old TIME. Caves listed as not yet finished at every time of day
-are left alone.
+keeps its old TIME.
 """
 import argparse
 import json
@@ -97,16 +96,6 @@ def retime(text, want):
     return text
 
 
-def awaiting():
-    """The caves the solutions test still lists as not finished everywhere."""
-    path = os.path.join(ROOT, "tests", "episodes", "solutions_test.cpp")
-    with open(path) as f:
-        text = f.read()
-    block = text[text.index("kAwaitingNewMoves"):]
-    block = block[:block.index("};")]
-    return set(re.findall(r'"([A-Z0-9]+ [A-Z0-9]+)"', block))
-
-
 def finishes(build, episode, cave):
     try:
         used_seconds(build, episode, cave, 0)
@@ -123,12 +112,9 @@ def main():
     a = p.parse_args()
     subprocess.run(["ninja", "-C", a.build, "quarvel-tool"], check=True,
                    stdout=subprocess.DEVNULL)
-    skip = awaiting()
     for episode in a.episodes or EPISODES:
         old = {}
         for cave in CAVES:
-            if f"{episode} {cave}" in skip:
-                continue
             path = os.path.join(ROOT, "assets", "episodes", episode, f"{cave}.map")
             with open(path) as f:
                 text = f.read()
