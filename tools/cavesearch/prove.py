@@ -147,7 +147,7 @@ def prove(build, episode, cave, seed, search, fresh, extra):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--build", default=os.path.join(ROOT, "build-episodes"))
+    p.add_argument("--build", default=os.path.join(ROOT, "build"))
     p.add_argument("--jobs", type=int, default=4)
     p.add_argument("--search", action="store_true")
     p.add_argument("--extra", default="", help="more cavesearch options")
