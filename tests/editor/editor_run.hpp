@@ -21,6 +21,7 @@
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
 #include "program.hpp"
+#include "program_places.hpp"
 #include "temp_folder.hpp"
 
 namespace qz::testing {
@@ -28,10 +29,6 @@ namespace qz::testing {
 inline constexpr int kF2 = 0x71, kF3 = 0x72, kF4 = 0x73, kF5 = 0x74, kF6 = 0x75,
                      kF7 = 0x76, kF8 = 0x77, kF10 = 0x79;
 
-inline bool InMenu() {
-  const SoftTimer& s = SoftTimerSlot(kTitleTimerSlot);
-  return s.in_use != 0 && s.handler == &TitleTimer;
-}
 inline bool On(EditorScreen screen) { return editor.screen == screen; }
 inline bool Editing() { return On(EditorScreen::kEditing); }
 

@@ -16,6 +16,7 @@
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
 #include "program.hpp"
+#include "program_places.hpp"
 #include "temp_folder.hpp"
 
 namespace qz {
@@ -27,10 +28,7 @@ uint32_t SoakMillis() {
   return static_cast<uint32_t>(seconds > 0 ? seconds : 20) * 1000u;
 }
 
-bool InMenu() {
-  const SoftTimer& s = SoftTimerSlot(kTitleTimerSlot);
-  return s.in_use != 0 && s.handler == &TitleTimer;
-}
+using testing::InMenu;
 
 TEST(ThreadSoak, DISABLED_EditorOnRealTime) {
   testing::TempFolder folder;

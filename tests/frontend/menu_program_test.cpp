@@ -10,6 +10,7 @@
 #include "game/session.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
+#include "program_places.hpp"
 #include "program_run.hpp"
 #include "resources/cave_files.hpp"
 #include "resources/listings.hpp"
@@ -21,35 +22,13 @@ using testing::ProgramRun;
 
 constexpr int kMinusKey = 0xBD;
 
-bool InMenu() {
-  const SoftTimer& s = SoftTimerSlot(kTitleTimerSlot);
-  return s.in_use != 0 && s.handler == &TitleTimer;
-}
-bool InGame() {
-  const SoftTimer& s = SoftTimerSlot(slot::kScan);
-  return s.in_use != 0 && s.handler == &ScanTick;
-}
-bool Playing() { return InGame() && session.game_state == kPlaying; }
+using testing::InGame;
+using testing::InMenu;
+using testing::Playing;
 bool OnScreen(int32_t screen) { return InMenu() && menu.screen == screen; }
 
 // Twenty caves of sand where a step to the right picks up a diamond.
-Episode DiamondEpisode() {
-  Episode e;
-  for (CaveRecord& r : e.caves) {
-    r.time = 100;
-    r.diamonds_needed = 5;
-    r.diamond_points = 7;
-    r.width = 20;
-    r.height = 14;
-    r.color_scheme = 0x010B08;
-    for (int x = 1; x <= 20; ++x)
-      for (int y = 1; y <= 14; ++y) r.map[CellIndex(x, y)] = tile::kSand;
-    r.map[CellIndex(3, 3)] = tile::kHero;
-    r.map[CellIndex(4, 3)] = tile::kDiamond;
-    r.map[CellIndex(18, 12)] = tile::kExit;
-  }
-  return e;
-}
+Episode DiamondEpisode() { return testing::SandEpisode(100); }
 
 TEST_F(ProgramRun, SpaceUncoversTheFirstCaveAndF12ComesBackToTheTitle) {
   bool uncovered = false;

@@ -15,6 +15,7 @@
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
 #include "program.hpp"
+#include "program_places.hpp"
 #include "temp_folder.hpp"
 
 namespace qz {
@@ -26,15 +27,8 @@ uint32_t SoakMillis() {
   return static_cast<uint32_t>(seconds > 0 ? seconds : 20) * 1000u;
 }
 
-bool InGame() {
-  const SoftTimer& s = SoftTimerSlot(slot::kScan);
-  return s.in_use != 0 && s.handler == &ScanTick;
-}
-
-bool InMenu() {
-  const SoftTimer& s = SoftTimerSlot(kTitleTimerSlot);
-  return s.in_use != 0 && s.handler == &TitleTimer;
-}
+using testing::InGame;
+using testing::InMenu;
 
 TEST(ThreadSoak, DISABLED_MenuOnRealTime) {
   testing::TempFolder folder;

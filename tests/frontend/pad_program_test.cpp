@@ -10,6 +10,7 @@
 #include "game/session.hpp"
 #include "platform/pad_map.hpp"
 #include "platform/timer.hpp"
+#include "program_places.hpp"
 #include "program_run.hpp"
 #include "resources/cave_files.hpp"
 
@@ -18,35 +19,12 @@ namespace {
 
 using testing::ProgramRun;
 
-bool InMenu() {
-  const SoftTimer& s = SoftTimerSlot(kTitleTimerSlot);
-  return s.in_use != 0 && s.handler == &TitleTimer;
-}
-bool InGame() {
-  const SoftTimer& s = SoftTimerSlot(slot::kScan);
-  return s.in_use != 0 && s.handler == &ScanTick;
-}
-bool InState(uint8_t state) { return InGame() && session.game_state == state; }
+using testing::InGame;
+using testing::InMenu;
+using testing::InState;
 
-// Every cave: the hero at (3,3) beside a diamond, sand all round, and little
-// time, so a life runs out without anyone giving it up.
-Episode ShortEpisode() {
-  Episode e;
-  for (CaveRecord& r : e.caves) {
-    r.time = 12;
-    r.diamonds_needed = 5;
-    r.diamond_points = 7;
-    r.width = 20;
-    r.height = 14;
-    r.color_scheme = 0x010B08;
-    for (int x = 1; x <= 20; ++x)
-      for (int y = 1; y <= 14; ++y) r.map[CellIndex(x, y)] = tile::kSand;
-    r.map[CellIndex(3, 3)] = tile::kHero;
-    r.map[CellIndex(4, 3)] = tile::kDiamond;
-    r.map[CellIndex(18, 12)] = tile::kExit;
-  }
-  return e;
-}
+// Little time, so a life runs out without anyone giving it up.
+Episode ShortEpisode() { return testing::SandEpisode(12); }
 
 struct PadGame : ProgramRun {
   // Pad inputs handed to the host once their condition holds, each a

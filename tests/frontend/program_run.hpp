@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/cave_format.hpp"
+#include "base/tiles.hpp"
 #include "frontend/screens.hpp"
 #include "platform/files.hpp"
 #include "platform/headless_host.hpp"
@@ -21,6 +23,26 @@
 namespace qz::testing {
 
 inline constexpr uint32_t kMinute = 60 * 1000;
+
+// Twenty caves of sand, 20 x 14, with `time` seconds each: the hero at
+// (3,3), a diamond a step to the right, the exit at (18,12).
+inline Episode SandEpisode(int32_t time) {
+  Episode e;
+  for (CaveRecord& r : e.caves) {
+    r.time = time;
+    r.diamonds_needed = 5;
+    r.diamond_points = 7;
+    r.width = 20;
+    r.height = 14;
+    r.color_scheme = 0x010B08;
+    for (int x = 1; x <= 20; ++x)
+      for (int y = 1; y <= 14; ++y) r.map[CellIndex(x, y)] = tile::kSand;
+    r.map[CellIndex(3, 3)] = tile::kHero;
+    r.map[CellIndex(4, 3)] = tile::kDiamond;
+    r.map[CellIndex(18, 12)] = tile::kExit;
+  }
+  return e;
+}
 
 struct ProgramRun : ::testing::Test {
   TempFolder folder;

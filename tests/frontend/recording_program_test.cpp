@@ -16,6 +16,7 @@
 #include "platform/display.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
+#include "program_places.hpp"
 #include "program_run.hpp"
 #include "resources/cave_files.hpp"
 #include "resources/listings.hpp"
@@ -27,39 +28,23 @@ namespace {
 
 using testing::ProgramRun;
 
-bool InMenu() {
-  const SoftTimer& s = SoftTimerSlot(kTitleTimerSlot);
-  return s.in_use != 0 && s.handler == &TitleTimer;
-}
-bool InGame() {
-  const SoftTimer& s = SoftTimerSlot(slot::kScan);
-  return s.in_use != 0 && s.handler == &ScanTick;
-}
-bool Playing() { return InGame() && session.game_state == kPlaying; }
+using testing::InGame;
+using testing::InMenu;
+using testing::Playing;
 
 // Sand, a few diamonds, and a walled pocket to the hero's right where a
 // square circles: walking right into it is a death.
 Episode DangerEpisode() {
-  Episode e;
+  Episode e = testing::SandEpisode(100);
   for (CaveRecord& r : e.caves) {
-    r.time = 100;
-    r.diamonds_needed = 5;
-    r.diamond_points = 7;
-    r.width = 20;
-    r.height = 14;
-    r.color_scheme = 0x010B08;
-    for (int x = 1; x <= 20; ++x)
-      for (int y = 1; y <= 14; ++y) r.map[CellIndex(x, y)] = tile::kSand;
     for (int x = 4; x <= 7; ++x)
       for (int y = 1; y <= 5; ++y) r.map[CellIndex(x, y)] = tile::kWall;
     for (int x = 5; x <= 6; ++x)
       for (int y = 2; y <= 4; ++y) r.map[CellIndex(x, y)] = tile::kEmpty;
     r.map[CellIndex(4, 3)] = tile::kSand;
     r.map[CellIndex(5, 2)] = tile::kSquare;
-    r.map[CellIndex(3, 3)] = tile::kHero;
     r.map[CellIndex(3, 6)] = tile::kDiamond;
     r.map[CellIndex(3, 8)] = tile::kDiamond;
-    r.map[CellIndex(18, 12)] = tile::kExit;
   }
   return e;
 }
