@@ -6,7 +6,6 @@
 // that breaks a cave shows up here. Also: validate reports the faults it is
 // there to catch.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "base/tiles.hpp"
 #include "game/moves.hpp"
 #include "resources/cave_files.hpp"
+#include "tool_run.hpp"
 
 namespace qz {
 namespace {
@@ -35,38 +35,14 @@ const char* const kEpisodes[] = {"QUARVEL1", "QUARVEL2", "QUARVEL3", "QUARVEL4",
 const uint32_t kSeeds[] = {0,        1,        3600000,  21600000, 36000000,
                            43200000, 54000000, 72000000, 86399999};
 
-fs::path ToolPath() {
-  const char* env = std::getenv("QZ_TEST_TOOL");
-  const fs::path dir = env != nullptr
-                           ? fs::path(env)
-                           : fs::read_symlink("/proc/self/exe").parent_path();
-  return dir / "quarvel-tool";
-}
-
 fs::path EpisodeFolder(const std::string& name) {
   return fs::path(__FILE__).parent_path().parent_path().parent_path() /
          "assets" / "episodes" / name;
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
-
-ToolRun Tool(const std::string& args) {
-  const std::string command =
-      std::string("'").append(ToolPath().string()) + "' " + args + " 2>&1";
-  ToolRun run;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using testing::ToolPath;
+using testing::ToolRun;
+ToolRun Tool(const std::string& args) { return testing::RunTool(args); }
 
 class BuiltInEpisode : public ::testing::TestWithParam<const char*> {
  protected:

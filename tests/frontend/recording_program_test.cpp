@@ -3,10 +3,8 @@
 // for frame and tile for tile; F9 plays the start cave's best run or its
 // built-in solution.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -22,6 +20,7 @@
 #include "resources/listings.hpp"
 #include "resources/pack_loaders.hpp"
 #include "resources/recording_files.hpp"
+#include "tool_run.hpp"
 
 namespace qz {
 namespace {
@@ -119,22 +118,8 @@ long Find(const std::vector<uint64_t>& all, const std::vector<uint64_t>& part) {
 }
 
 std::string ToolOutput(const std::string& args) {
-  std::string dir;
-  if (const char* env = std::getenv("QZ_TEST_TOOL"))
-    dir = env;
-  else
-    dir =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  const std::string tool = dir + "/quarvel-tool";
-  if (!std::filesystem::exists(tool)) return "no tool";
-  FILE* pipe = ::popen(("'" + tool + "' " + args + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
+  if (!std::filesystem::exists(testing::ToolPath())) return "no tool";
+  return testing::RunTool(args).out;
 }
 
 Recording Load(const std::string& path) {

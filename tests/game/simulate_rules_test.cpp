@@ -1,31 +1,23 @@
 // The rules through the whole session: quarvel-tool simulate and import,
 // run as a cave maker runs them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tool_run.hpp"
+
 namespace qz {
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using testing::ToolRun;
 
 class SimulateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* env = std::getenv("QZ_TEST_TOOL");
-    const auto dir =
-        env != nullptr
-            ? std::filesystem::path(env)
-            : std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    tool_ = (dir / "quarvel-tool").string();
+    tool_ = testing::ToolPath();
     if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "no " << tool_;
     dir_ =
         std::filesystem::path(::testing::TempDir()) /
@@ -42,17 +34,8 @@ class SimulateTest : public ::testing::Test {
   }
   // Standard error goes to a file; only the output is kept.
   ToolRun Tool(const std::string& args) {
-    const std::string command =
-        "'" + tool_ + "' " + args + " 2>'" + (dir_ / "err").string() + "'";
-    ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testing::RunShell("'" + tool_ + "' " + args + " 2>'" +
+                             (dir_ / "err").string() + "'");
   }
   std::string Err() {
     std::ifstream in(dir_ / "err");

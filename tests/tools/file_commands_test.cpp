@@ -1,9 +1,7 @@
 // The tool's file commands, run as a cave maker runs them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "base/cave_format.hpp"
@@ -11,31 +9,19 @@
 #include "limited_child.hpp"
 #include "resources/pack.hpp"
 #include "temp_folder.hpp"
+#include "tool_run.hpp"
 
 namespace qz {
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
+struct ToolRun : testing::ToolRun {
   std::string err;
 };
-
-std::string ToolPath() {
-  std::string dir;
-  if (const char* env = std::getenv("QZ_TEST_TOOL")) {
-    dir = env;
-  } else {
-    dir =
-        std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  }
-  return dir + "/quarvel-tool";
-}
 
 class FileCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    tool_ = ToolPath();
+    tool_ = testing::ToolPath();
     if (!std::filesystem::exists(tool_)) GTEST_SKIP() << "no " << tool_;
   }
   // `limits` go before the tool in the shell, such as "timeout 5".
@@ -45,13 +31,7 @@ class FileCommands : public ::testing::Test {
                                 " '" + tool_ + "' " + args + " 2>'" + err_file +
                                 "'";
     ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static_cast<testing::ToolRun&>(run) = testing::RunShell(command);
     const auto err = folder_.Read(".stderr");
     run.err.assign(err.begin(), err.end());
     return run;

@@ -3,7 +3,6 @@
 // snapshots: a cave the search proves is a cave simulate finishes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "game/moves.hpp"
 #include "game/session.hpp"
 #include "resources/cave_files.hpp"
+#include "tool_run.hpp"
 
 namespace qz {
 namespace {
@@ -23,25 +23,7 @@ const char* const kEpisodes[] = {"QUARVEL1", "QUARVEL2", "QUARVEL3", "QUARVEL4",
                                  "QUARVEL5", "QUARVEL6", "QUARVEL7", "QUARVEL8",
                                  "QURVEL10", "QURVEL11"};
 
-fs::path ToolPath() {
-  const char* env = std::getenv("QZ_TEST_TOOL");
-  const fs::path dir = env != nullptr
-                           ? fs::path(env)
-                           : fs::read_symlink("/proc/self/exe").parent_path();
-  return dir / "quarvel-tool";
-}
-
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
+using testing::ToolPath;
 
 // The end of a replay written as simulate writes its JSON.
 std::string AsSimulateJson(const search::Snapshot& s) {
@@ -109,10 +91,11 @@ TEST_P(BothWays, EveryStoredSolutionEndsAlikeInSimulateAndTheSearch) {
           });
       ASSERT_TRUE(appeared);
       const std::string simulate_end =
-          Output("'" + ToolPath().string() + "' simulate --episode '*" + name +
-                 ".EPI' --cave " + std::to_string(cave) + " --seed " +
-                 std::to_string(seed) + " --moves " + moves + " --scans " +
-                 std::to_string(used));
+          testing::RunShell("'" + ToolPath() + "' simulate --episode '*" +
+                            name + ".EPI' --cave " + std::to_string(cave) +
+                            " --seed " + std::to_string(seed) + " --moves " +
+                            moves + " --scans " + std::to_string(used))
+              .out;
       EXPECT_EQ(engine_end, simulate_end);
     }
   }

@@ -2,9 +2,7 @@
 // cave maker runs them; the amoeba's reseeding in the middle of a scan is
 // one of the clock readings a recording must bring back.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,26 +10,20 @@
 
 #include "resources/recording_files.hpp"
 #include "resources/recordings.hpp"
+#include "tool_run.hpp"
 
 namespace qz {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;  // standard output and error together
-};
+using testing::ToolRun;
 
 class ReplayTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* env = std::getenv("QZ_TEST_TOOL");
-    const fs::path dir = env != nullptr
-                             ? fs::path(env)
-                             : fs::read_symlink("/proc/self/exe").parent_path();
-    tool_ = (dir / "quarvel-tool").string();
-    if (!fs::exists(tool_)) GTEST_SKIP() << "no " << tool_;
+    if (!fs::exists(testing::ToolPath()))
+      GTEST_SKIP() << "no " << testing::ToolPath();
     dir_ =
         fs::path(::testing::TempDir()) /
         ("replay_" +
@@ -41,22 +33,14 @@ class ReplayTool : public ::testing::Test {
     fs::create_directories(dir_);
   }
   std::string Path(const std::string& name) { return (dir_ / name).string(); }
-  ToolRun Tool(const std::string& args) {
-    ToolRun run;
-    FILE* pipe = ::popen(("'" + tool_ + "' " + args + " 2>&1").c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-      run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+  // Standard output and error together.
+  static ToolRun Tool(const std::string& args) {
+    return testing::RunTool(args);
   }
   static std::string Tiles(const std::string& json) {
     const auto at = json.find("\"tiles\"");
     return at == std::string::npos ? std::string() : json.substr(at);
   }
-  std::string tool_;
   fs::path dir_;
 };
 
