@@ -15,9 +15,9 @@ namespace qz::testing {
 inline std::string ToolPath() {
   const char* env = std::getenv("QZ_TEST_TOOL");
   const std::filesystem::path dir =
-      env != nullptr ? std::filesystem::path(env)
-                     : std::filesystem::read_symlink("/proc/self/exe")
-                           .parent_path();
+      env != nullptr
+          ? std::filesystem::path(env)
+          : std::filesystem::read_symlink("/proc/self/exe").parent_path();
   return (dir / "quarvel-tool").string();
 }
 

@@ -19,6 +19,7 @@
 #include "base/tiles.hpp"
 #include "game/moves.hpp"
 #include "resources/cave_files.hpp"
+#include "resources/text_map.hpp"
 #include "tool_run.hpp"
 
 namespace qz {
@@ -97,39 +98,9 @@ CaveRecord Cave(std::initializer_list<const char*> rows) {
   int y = 1;
   for (const char* row : rows) {
     for (int x = 1; row[x - 1] != 0; ++x) {
-      TileCode t = tile::kEmpty;
-      switch (row[x - 1]) {
-        case 'W':
-          t = tile::kBlock;
-          break;
-        case 'w':
-          t = tile::kWall;
-          break;
-        case '.':
-          t = tile::kSand;
-          break;
-        case 'P':
-          t = tile::kHero;
-          break;
-        case 'd':
-          t = tile::kDiamond;
-          break;
-        case 'X':
-          t = tile::kExit;
-          break;
-        case 'b':
-          t = tile::kButterfly;
-          break;
-        case 'a':
-          t = tile::kAmoeba;
-          break;
-        case 'Q':
-          t = tile::kSquareUp + 3;
-          break;
-        default:
-          break;
-      }
-      r.map[CellIndex(x, y)] = t;
+      // A butterfly as the editor places it, with no preset heading.
+      r.map[CellIndex(x, y)] =
+          row[x - 1] == 'b' ? tile::kButterfly : TextMapTile(row[x - 1]);
     }
     ++y;
   }

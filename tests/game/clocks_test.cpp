@@ -14,6 +14,7 @@
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
+#include "resources/text_map.hpp"
 
 namespace qz {
 namespace {
@@ -34,30 +35,7 @@ CaveRecord PushCave() {
   r.time = 200;
   for (int y = 1; y <= 14; ++y) {
     for (int x = 1; x <= 20; ++x) {
-      TileCode t = tile::kEmpty;
-      switch (kRows[y - 1][x - 1]) {
-        case 'W':
-          t = tile::kBlock;
-          break;
-        case '.':
-          t = tile::kSand;
-          break;
-        case 'P':
-          t = tile::kHero;
-          break;
-        case 'r':
-          t = tile::kRock;
-          break;
-        case 'd':
-          t = tile::kDiamond;
-          break;
-        case 'X':
-          t = tile::kExit;
-          break;
-        default:
-          break;
-      }
-      r.map[CellIndex(x, y)] = t;
+      r.map[CellIndex(x, y)] = TextMapTile(kRows[y - 1][x - 1]);
     }
   }
   return r;
