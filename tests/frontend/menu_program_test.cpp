@@ -24,6 +24,7 @@ constexpr int kMinusKey = 0xBD;
 
 using testing::InGame;
 using testing::InMenu;
+using testing::InState;
 using testing::Playing;
 bool OnScreen(int32_t screen) { return InMenu() && menu.screen == screen; }
 
@@ -35,7 +36,7 @@ TEST_F(ProgramRun, SpaceUncoversTheFirstCaveAndF12ComesBackToTheTitle) {
   int cave = 0;
   bool heroes = false;
   watch = [&] {
-    if (InGame() && session.game_state == kUncovering) {
+    if (InState(kUncovering)) {
       uncovered = true;
       cave = session.cave_number;
     }
@@ -77,15 +78,12 @@ TEST_F(ProgramRun, ALostGameTakesTheNameAndTheNextStartReadsItBack) {
         ShownAt(40, 48)->rgb == rgb::kBrightGreen)
       cursor_seen = true;
   };
-  When(InMenu, 0x74);                             // F5
-  for (int i = 0; i < 12; ++i) Press(vk::kDown);  // the file sorts last
-  Press(vk::kReturn);
-  When([&] { return OnScreen(menu_screen::kMain); }, vk::kSpace);
+  PlayTheLastEpisodeFile();
   When(Playing, vk::kRight, 0, 400);
   When([] { return Playing() && session.score > 0; }, vk::kEscape);
   When([&] { return plays == 2; }, vk::kEscape);
   When([&] { return plays == 3; }, vk::kEscape);
-  When([] { return InGame() && session.game_state == kGameOver; }, vk::kSpace);
+  When([] { return InState(kGameOver); }, vk::kSpace);
   When([] { return OnScreen(menu_screen::kHeroes) && menu.naming; }, 'Q', 'Q');
   Press('Z', 'Z');
   Press(kMinusKey, '-');
@@ -213,14 +211,12 @@ TEST_F(ProgramRun, TheKeyThatEndsAGameLeavesTheHeroesPageShowing) {
     When(InMenu, vk::kSpace);
     if (give_up) {
       When(Playing, vk::kF11);
-      When([] { return InGame() && session.game_state == kConfirmEnd; }, 'Y',
-           'y');
+      When([] { return InState(kConfirmEnd); }, 'Y', 'y');
     } else {
       When([&] { return Playing() && plays == 1; }, vk::kEscape);
       When([&] { return Playing() && plays == 2; }, vk::kEscape);
       When([&] { return Playing() && plays == 3; }, vk::kEscape);
-      When([] { return InGame() && session.game_state == kGameOver; },
-           vk::kSpace, ' ');
+      When([] { return InState(kGameOver); }, vk::kSpace, ' ');
     }
     // The page goes with the first key, which then acts on the title.
     When([&] { return stayed || left; }, vk::kEscape);

@@ -18,6 +18,7 @@
 #include "platform/host.hpp"
 #include "platform/window.hpp"
 #include "program.hpp"
+#include "program_places.hpp"
 #include "temp_folder.hpp"
 
 namespace qz::testing {
@@ -82,6 +83,16 @@ struct ProgramRun : ::testing::Test {
   }
   void Type(const std::string& letters) {
     for (char c : letters) Press(c, c);
+  }
+
+  // From the title: F5, the episode file that sorts last in the browser,
+  // Enter, and Space on the title to play it.
+  void PlayTheLastEpisodeFile() {
+    When(InMenu, 0x74);
+    for (int i = 0; i < 12; ++i) Press(vk::kDown);
+    Press(vk::kReturn);
+    When([] { return InMenu() && menu.screen == menu_screen::kMain; },
+         vk::kSpace);
   }
 
   int Run() { return RunProgram(host); }

@@ -29,6 +29,7 @@ using testing::ProgramRun;
 
 using testing::InGame;
 using testing::InMenu;
+using testing::InState;
 using testing::Playing;
 
 // Sand, a few diamonds, and a walled pocket to the hero's right where a
@@ -134,19 +135,15 @@ TEST_F(ProgramRun, AGameWithADeathIsKeptAndPlaysBackFrameForFrame) {
   bool died = false;
   watch = [&] {
     frames.Look();
-    if (InGame() && session.game_state == kDead) died = true;
+    if (InState(kDead)) died = true;
   };
   host.SetTimeLimit(3 * testing::kMinute);
-  When(InMenu, 0x74);                             // F5
-  for (int i = 0; i < 12; ++i) Press(vk::kDown);  // the file sorts last
-  Press(vk::kReturn);
-  When([] { return InMenu() && menu.screen == menu_screen::kMain; },
-       vk::kSpace);
+  PlayTheLastEpisodeFile();
   When(Playing, vk::kRight, 0, 900);
-  When([] { return InGame() && session.game_state == kDead; }, vk::kSpace);
+  When([] { return InState(kDead); }, vk::kSpace);
   When([] { return Playing() && session.lives == 2; }, vk::kDown, 0, 700);
   When([] { return Playing() && session.score > 0; }, vk::kPause);
-  When([] { return InGame() && session.game_state == kPaused; }, vk::kPause);
+  When([] { return InState(kPaused); }, vk::kPause);
   When(Playing, vk::kDown, 0, 500);
   When([] { return Playing() && session.score > 7; }, vk::kLeft, 0, 200);
   When(Playing, vk::kF12);
@@ -301,11 +298,7 @@ TEST_F(ProgramRun, AGameWithTheDisplayAwayPlaysBackTheSame) {
     }
   };
   host.SetTimeLimit(3 * testing::kMinute);
-  When(InMenu, 0x74);                             // F5
-  for (int i = 0; i < 12; ++i) Press(vk::kDown);  // the file sorts last
-  Press(vk::kReturn);
-  When([] { return InMenu() && menu.screen == menu_screen::kMain; },
-       vk::kSpace);
+  PlayTheLastEpisodeFile();
   When(Playing, vk::kDown, 0, 700);
   When([&] { return back_at != 0 && host.Ticks() > back_at + 300; }, vk::kDown,
        0, 500);
