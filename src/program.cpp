@@ -16,7 +16,6 @@
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
 #include "resources/pack.hpp"
-#include "resources/pack_loaders.hpp"
 #include "resources/recording_files.hpp"
 
 namespace qz {

@@ -1,6 +1,8 @@
 #include "frontend/startup.hpp"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "base/cave_format.hpp"
 #include "base/tiles.hpp"
@@ -22,7 +24,7 @@ Startup startup;
 
 namespace {
 
-constexpr char kFontName[] = "font.spp";
+constexpr char kTitlePicture[] = "mainscreen.tga";
 
 // The sound loader takes a plain function, so the first sound the pack could
 // not give is noted here on the way through.
@@ -81,11 +83,11 @@ bool LoadFontEntry() {
     loaded = LoadFont();
   } else {
     ByteStream stream;
-    if (startup.open_entry(kFontName, &stream)) loaded = LoadFont(stream);
+    if (startup.open_entry(kFontFileName, &stream)) loaded = LoadFont(stream);
     FreeStream(stream);
   }
-  return loaded ||
-         Fail(std::string("the font \"") + kFontName + "\" could not be read");
+  return loaded || Fail(std::string("the font \"") + kFontFileName +
+                        "\" could not be read");
 }
 
 }  // namespace
@@ -106,6 +108,15 @@ void MakeDefaultEpisode() {
   grid.height = cave.height;
 }
 
+void PrefetchStartupEntries() {
+  std::vector<std::string> names;
+  for (int s = 1; s <= kSoundCount; ++s) names.push_back(SoundFileName(s));
+  // The largest of the title's pictures; the others are small.
+  names.emplace_back(kTitlePicture);
+  names.emplace_back(kFontFileName);
+  PrefetchPackEntries(names);
+}
+
 bool LoadStartupResources() {
   startup.error.clear();
   g_missing_sound.clear();
@@ -117,7 +128,7 @@ bool LoadStartupResources() {
   // A second start in one process (the tests run many) must not leak the
   // pictures of the first.
   FreeTitleImages();
-  if (!LoadTitlePicture("mainscreen.tga", &title_images.mainscreen) ||
+  if (!LoadTitlePicture(kTitlePicture, &title_images.mainscreen) ||
       !LoadTitlePicture("mainscreencipo.tga", &title_images.cipo) ||
       !LoadTitlePicture("mainscreenszem1.tga", &title_images.szem1) ||
       !LoadTitlePicture("mainscreenszem2.tga", &title_images.szem2) ||

@@ -37,6 +37,10 @@ extern Startup startup;
 // would only hide that. The reason is in startup.error and on stderr.
 // A missing first episode or High.scr is no fault: the defaults stay.
 bool LoadStartupResources();
+// Starts unpacking what LoadStartupResources reads from the pack first (the
+// sounds, the title picture and the font) beside the window's opening; it
+// then finds them ready (see PrefetchPackEntries).
+void PrefetchStartupEntries();
 void FreeTitleImages();
 
 // Every cave of the episode in memory becomes the 20 x 14 default cave, and

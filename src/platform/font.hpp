@@ -7,6 +7,8 @@
 
 namespace qz {
 
+inline constexpr char kFontFileName[] = "font.spp";
+
 struct ByteStream;
 
 inline constexpr int kGlyphSlots = 255;

@@ -80,11 +80,15 @@ void InitSoundTable() {
   }
 }
 
+std::string SoundFileName(int sound) {
+  return std::string(ParseSoundEntry(SoundTableEntry(sound)).name) + ".snd";
+}
+
 void LoadSounds(SoundSource source) {
   InitSoundTable();
   for (int s = 1; s <= kSoundCount; ++s) {
     const SoundEntry e = ParseSoundEntry(kSoundTable[s - 1]);
-    const std::string name = std::string(e.name) + ".snd";
+    const std::string name = SoundFileName(s);
     ByteStream stream;
     std::vector<uint8_t> samples;
     if (source != nullptr && source(name, &stream))

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qz {
@@ -42,6 +43,8 @@ struct SoundEntry {
 // Parses an entry: copies are the digits up to the first non-digit, the rate
 // characters 3 to 7, the name from character 9 on.
 SoundEntry ParseSoundEntry(std::string_view entry);
+// The file sound n (1..25) is read from, such as "crash-11khz.snd".
+std::string SoundFileName(int sound);
 
 struct SoundState {
   int copies[kSoundCount + 1] = {};

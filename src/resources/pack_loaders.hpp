@@ -9,9 +9,5 @@ namespace qz {
 bool LoadFont();
 // Loads the 25 sounds from the pack; a missing entry leaves its sound silent.
 void LoadSounds();
-// Starts unpacking what the start-up reads from the pack first (the sounds,
-// the title picture and the font) beside the window's opening; the start-up
-// then finds it ready (see PrefetchPackEntries).
-void PrefetchStartupEntries();
 
 }  // namespace qz
