@@ -220,13 +220,13 @@ int DisplayedImage(TileCode code, const ViewState& v) {
 
 namespace {
 
-// What every tile code and the cover show in this frame.
 // What a cell of the kept cave holds when it shows `m`: its address, or 1
 // for black where there is no picture.
 uintptr_t HeldKey(const MemoryImage* m) {
   return m != nullptr ? reinterpret_cast<uintptr_t>(m) : 1;
 }
 
+// What every tile code and the cover show in this frame.
 struct Looks {
   const MemoryImage* look[256];
   const MemoryImage* cover;
