@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/le_bytes.hpp"
 #include "base/lzhuf.hpp"
 
 namespace qz {
 namespace {
-
-uint32_t GetLe32(const uint8_t* in) {
-  return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-         uint32_t{in[3]} << 24;
-}
 
 std::vector<uint8_t> EncodeFile(const char* signature, const uint8_t* content,
                                 size_t size) {

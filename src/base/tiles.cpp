@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/le_bytes.hpp"
+
 namespace qz {
 
 Episode episode;
@@ -49,19 +51,6 @@ constexpr std::string_view kCaveNames[kCaveCount] = {
 constexpr int kNextCave[kCaveCount] = {2,  3,  4,  17, 6,  7,  8, 18, 10, 11,
                                        12, 19, 14, 15, 16, 20, 5, 9,  13, 0};
 
-void PutLe32(uint8_t* out, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  out[0] = static_cast<uint8_t>(u);
-  out[1] = static_cast<uint8_t>(u >> 8);
-  out[2] = static_cast<uint8_t>(u >> 16);
-  out[3] = static_cast<uint8_t>(u >> 24);
-}
-
-int32_t GetLe32(const uint8_t* in) {
-  return static_cast<int32_t>(uint32_t{in[0]} | uint32_t{in[1]} << 8 |
-                              uint32_t{in[2]} << 16 | uint32_t{in[3]} << 24);
-}
-
 }  // namespace
 
 std::string_view TileName(int code) {
@@ -81,7 +70,8 @@ void CaveRecord::ToBytes(uint8_t* out) const {
                               color_scheme, width,           height,
                               amoeba_time,  magic_wall_time, slime_permeability,
                               bonus_points};
-  for (int i = 0; i < 10; ++i) PutLe32(out + 4 * i, fields[i]);
+  for (int i = 0; i < 10; ++i)
+    PutLe32(out + 4 * i, static_cast<uint32_t>(fields[i]));
   std::copy(map.begin(), map.end(), out + kHeaderBytes);
 }
 
@@ -92,7 +82,8 @@ CaveRecord CaveRecord::FromBytes(const uint8_t* in) {
       &r.color_scheme, &r.width,           &r.height,
       &r.amoeba_time,  &r.magic_wall_time, &r.slime_permeability,
       &r.bonus_points};
-  for (int i = 0; i < 10; ++i) *fields[i] = GetLe32(in + 4 * i);
+  for (int i = 0; i < 10; ++i)
+    *fields[i] = static_cast<int32_t>(GetLe32(in + 4 * i));
   std::copy(in + kHeaderBytes, in + kBytes, r.map.begin());
   return r;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/le_bytes.hpp"
 #include "base/lzhuf.hpp"
 #include "platform/files.hpp"
 #include "platform/window.hpp"
@@ -12,15 +13,6 @@ namespace qz {
 HighScores high_scores;
 
 namespace {
-
-void PutLe32(uint8_t* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetLe32(const uint8_t* in) {
-  return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-         uint32_t{in[3]} << 24;
-}
 
 constexpr size_t kEntryBytes = 16;
 

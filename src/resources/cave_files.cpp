@@ -7,17 +7,13 @@
 #include <new>
 #include <vector>
 
+#include "base/le_bytes.hpp"
 #include "base/lzhuf.hpp"
 #include "platform/files.hpp"
 #include "resources/pack.hpp"
 
 namespace qz {
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-         uint32_t{p[3]} << 24;
-}
 
 // Reads only as much as the file's own fields ask for (signature, L, then L
 // bytes), and only from a regular file no longer than `content` bytes can
@@ -39,7 +35,7 @@ bool ReadCaveFileBytes(const std::string& path, const char* signature,
     // A file of another kind is judged by its head alone.
     if (got == kCaveFileHeaderBytes &&
         std::memcmp(head, signature, kSignatureBytes) == 0) {
-      const uint32_t length = Le32(head + kSignatureBytes);
+      const uint32_t length = GetLe32(head + kSignatureBytes);
       // Shorter than L says: the decoder reports it from the head.
       if (length <= size - kCaveFileHeaderBytes) {
         try {

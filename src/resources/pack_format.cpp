@@ -4,6 +4,7 @@
 #include <new>
 #include <set>
 
+#include "base/le_bytes.hpp"
 #include "base/lzhuf.hpp"
 
 namespace qz {
@@ -145,15 +146,6 @@ namespace {
 
 constexpr size_t kSizeField = 68;
 constexpr size_t kOffsetField = 72;
-
-void PutLe32(uint8_t* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetLe32(const uint8_t* in) {
-  return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-         uint32_t{in[3]} << 24;
-}
 
 const uint8_t* EntryRecord(PackView pack, int index) {
   if (index < 1 || index > PackViewCount(pack)) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/le_bytes.hpp"
 #include "base/lzhuf.hpp"
 
 namespace qz {
@@ -78,11 +79,6 @@ class Reader {
   size_t at_ = 0;
   bool ok_ = true;
 };
-
-uint32_t GetLe32(const uint8_t* in) {
-  return uint32_t{in[0]} | uint32_t{in[1]} << 8 | uint32_t{in[2]} << 16 |
-         uint32_t{in[3]} << 24;
-}
 
 constexpr char kDamaged[] = "the recording is damaged";
 
