@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 
+#include "base/le_bytes.hpp"
 #include "base/lzhuf_model.hpp"
 
 namespace qz {
@@ -354,11 +355,7 @@ std::vector<uint8_t> PackBytes(const uint8_t* data, size_t size) {
 }
 
 uint32_t PackedSize(const uint8_t* stream, size_t size) {
-  if (size < 4) return 0;
-  return static_cast<uint32_t>(stream[0]) |
-         static_cast<uint32_t>(stream[1]) << 8 |
-         static_cast<uint32_t>(stream[2]) << 16 |
-         static_cast<uint32_t>(stream[3]) << 24;
+  return size < 4 ? 0 : GetLe32(stream);
 }
 
 int32_t UnpackBytes(const uint8_t* stream, size_t size, uint8_t* out,
