@@ -60,22 +60,27 @@ std::array<std::atomic<int32_t>*, 12> AnimationFields() {
 
 bool OnOwner() { return std::this_thread::get_id() == tap.owner; }
 
+// Each key a scan's held bits keep, with its bit.
+struct HeldBit {
+  int key;
+  uint8_t bit;
+};
+constexpr HeldBit kHeldBits[] = {{vk::kLeft, held::kLeft},
+                                 {vk::kUp, held::kUp},
+                                 {vk::kRight, held::kRight},
+                                 {vk::kDown, held::kDown},
+                                 {vk::kSpace, held::kSpace}};
+
 uint8_t HeldNow() {
   uint8_t bits = 0;
-  if (KeyDown(vk::kLeft)) bits |= held::kLeft;
-  if (KeyDown(vk::kUp)) bits |= held::kUp;
-  if (KeyDown(vk::kRight)) bits |= held::kRight;
-  if (KeyDown(vk::kDown)) bits |= held::kDown;
-  if (KeyDown(vk::kSpace)) bits |= held::kSpace;
+  for (const HeldBit& h : kHeldBits)
+    if (KeyDown(h.key)) bits |= h.bit;
   return bits;
 }
 
 void SetHeld(uint8_t bits) {
-  input.key_down[vk::kLeft] = (bits & held::kLeft) != 0;
-  input.key_down[vk::kUp] = (bits & held::kUp) != 0;
-  input.key_down[vk::kRight] = (bits & held::kRight) != 0;
-  input.key_down[vk::kDown] = (bits & held::kDown) != 0;
-  input.key_down[vk::kSpace] = (bits & held::kSpace) != 0;
+  for (const HeldBit& h : kHeldBits)
+    input.key_down[h.key] = (bits & h.bit) != 0;
 }
 
 bool RelativeToHeroIn() {
