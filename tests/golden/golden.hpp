@@ -22,7 +22,7 @@ namespace qz::testing {
 inline const std::string kGoldenDir = QZ_GOLDEN_DIR;
 
 inline uint64_t Fnv1a(const std::vector<uint16_t>& pixels) {
-  uint64_t h = 1469598103934665603ull;
+  uint64_t h = 14695981039346656037ull;  // the standard 64-bit offset basis
   for (const uint16_t p : pixels) {
     for (const int byte : {p & 0xFF, p >> 8}) {
       h ^= static_cast<uint64_t>(byte);

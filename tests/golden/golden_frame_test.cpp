@@ -95,6 +95,15 @@ CaveRecord GoldenCave() {
   return r;
 }
 
+// The hashes on record are plain 64-bit FNV-1a over the pixels' bytes, low
+// byte first, so any other tool can check the frames: the published vectors
+// ("", "ab", "foobar" as pixel pairs) come out as everywhere else.
+TEST(GoldenHashTest, IsStandardFnv1aOverLittleEndianPixels) {
+  EXPECT_EQ(testing::Fnv1a({}), 0xcbf29ce484222325ull);
+  EXPECT_EQ(testing::Fnv1a({0x6261}), 0x089c4407b545986aull);
+  EXPECT_EQ(testing::Fnv1a({0x6f66, 0x626f, 0x7261}), 0x85944171f73967e8ull);
+}
+
 TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   // Frames at fixed virtual times (uncovering, the wait at the entrance),
   // and once the hero has run right for two seconds, the view following.
