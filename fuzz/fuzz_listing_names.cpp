@@ -46,8 +46,10 @@ inline void EmptyListingFolder(const std::string& folder) {
   }
   ::closedir(dir);
   for (const std::string& name : names)
-    if (::unlink((folder + name).c_str()) != 0)
+    if (::unlink((folder + name).c_str()) != 0) {
+      ::unlink((folder + name + "/04-rock.tga").c_str());
       ::rmdir((folder + name).c_str());
+    }
 }
 
 inline std::string UpperAscii(std::string s) {
@@ -91,6 +93,20 @@ inline bool EndsWithNoCase(const std::string& name, const char* tail) {
          UpperAscii(name.substr(name.size() - t.size())) == t;
 }
 
+// A folder is a tileset when it holds a tile picture: one 16 x 16 rock.
+inline bool PutTile(const std::string& folder) {
+  std::vector<uint8_t> tga(18, 0);
+  tga[2] = 2;
+  tga[12] = tga[14] = 16;
+  tga[16] = 32;
+  tga.resize(18 + 16 * 16 * 4, 0x80);
+  const int fd = ::creat((folder + "/04-rock.tga").c_str(), 0644);
+  if (fd < 0) return false;
+  const bool whole =
+      ::write(fd, tga.data(), tga.size()) == static_cast<ssize_t>(tga.size());
+  return ::close(fd) == 0 && whole;
+}
+
 inline const char* CheckListingNames(const uint8_t* data, size_t size) {
   const std::string& folder = ListingFolder();
   if (folder.empty()) return "no folder to list";
@@ -108,7 +124,7 @@ inline const char* CheckListingNames(const uint8_t* data, size_t size) {
     if (!name.empty() && name != "." && name != ".." &&
         files.count(name) == 0 && folders.count(name) == 0) {
       const std::string path = folder + name;
-      if (as_folder ? ::mkdir(path.c_str(), 0755) == 0
+      if (as_folder ? ::mkdir(path.c_str(), 0755) == 0 && PutTile(path)
                     : ::close(::creat(path.c_str(), 0644)) == 0)
         (as_folder ? folders : files).insert(name);
     }
@@ -126,8 +142,9 @@ inline const char* CheckListingNames(const uint8_t* data, size_t size) {
     if (EndsWithNoCase(f, ".LEV")) caves.insert(f);
     if (EndsWithNoCase(f, ".MAP")) maps.insert(f);
   }
+  // The game's own recordings' folder is never a tileset.
   for (const std::string& f : folders)
-    if (f[0] != '.') sets.insert(f);
+    if (f[0] != '.' && UpperAscii(f) != "RECORDINGS") sets.insert(f);
   const char* broken = CheckFileList(listings.episodes, episodes, 118);
   if (broken == nullptr)
     broken = CheckFileList(listings.cave_files, caves, 512);

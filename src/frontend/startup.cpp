@@ -16,6 +16,7 @@
 #include "resources/listings.hpp"
 #include "resources/pack.hpp"
 #include "resources/pack_loaders.hpp"
+#include "resources/recording_files.hpp"
 
 namespace qz {
 
@@ -141,8 +142,11 @@ bool LoadStartupResources() {
   if (!LoadFontEntry()) return false;
 
   MakeDefaultEpisode();
-  // Saves cut short by an earlier run leave hidden files; old ones go.
+  // Saves cut short by an earlier run leave hidden files; old ones go,
+  // from the recordings' folder too, where the save after every cave makes
+  // a kill most likely to leave one.
   RemoveStaleTemporaryFiles(ProgramDirectory());
+  RemoveStaleTemporaryFiles(RecordingsFolder());
   BuildEpisodeLists();
   listings.selected_episode = 1;
   BuildTilesetList();

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/text.hpp"
+#include "platform/dir_search.hpp"
 #include "platform/draw.hpp"
 #include "platform/files.hpp"
 #include "resources/listings.hpp"
@@ -194,21 +196,57 @@ MemoryImage* DecodePackImage(ByteStream& stream, ColourScheme scheme) {
   return image;
 }
 
-MemoryImage* LoadFolderTile(const std::string& folder,
-                            const std::string& file_name, ColourScheme scheme) {
+namespace {
+
+// The folder LoadFolderTile reads a tileset's pictures from, ending in "/".
+std::string TilesetFolder(const std::string& folder) {
   std::string dir = ResolveReadableNoCase(folder);
   if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// The picture `file_name` of `dir`, as a tile, into `colours`.
+bool ReadFolderTile(const std::string& dir, const std::string& file_name,
+                    uint32_t colours[kTilePixels]) {
   const std::string found = FindFileNoCase(dir, file_name);
   ByteStream stream;
-  uint32_t colours[kTilePixels];
-  bool usable = !found.empty() &&
-                ReadFileStream(dir + found, &stream, kLongestTileFile) &&
-                DecodeTileFile(stream, colours);
+  const bool usable = !found.empty() &&
+                      ReadFileStream(dir + found, &stream, kLongestTileFile) &&
+                      DecodeTileFile(stream, colours);
   FreeStream(stream);
+  return usable;
+}
+
+}  // namespace
+
+MemoryImage* LoadFolderTile(const std::string& folder,
+                            const std::string& file_name, ColourScheme scheme) {
+  uint32_t colours[kTilePixels];
+  const bool usable = ReadFolderTile(TilesetFolder(folder), file_name, colours);
   MemoryImage* image = usable ? NewMemoryImage(kTileSide, kTileSide) : nullptr;
   if (image == nullptr) return LoadPackImage(file_name, scheme);
   StorePixels(image, colours, kTilePixels, scheme);
   return image;
+}
+
+bool HoldsTilePicture(const std::string& folder) {
+  const std::string dir = TilesetFolder(folder);
+  // One look at the folder for names of tiles, then the loader's own reading
+  // of each: a wrong size or a damaged file is no picture it would show.
+  std::vector<int> named;
+  SearchRec rec;
+  if (FindFirst(dir + "*.tga", attr::kArchive, rec) != 0) return false;
+  do {
+    if ((rec.attributes & attr::kDirectory) != 0) continue;
+    const std::string upper = UpperText(rec.name);
+    for (int t = 1; t <= kTileCount; ++t)
+      if (upper == UpperText(TileFileName(t))) named.push_back(t);
+  } while (FindNext(rec) == 0);
+  FindClose(rec);
+  uint32_t colours[kTilePixels];
+  for (const int t : named)
+    if (ReadFolderTile(dir, TileFileName(t), colours)) return true;
+  return false;
 }
 
 void LoadTileset(ColourScheme scheme) {

@@ -56,6 +56,9 @@ MemoryImage* DecodePackImage(ByteStream& stream, ColourScheme scheme);
 // tile gives the pack's picture of the same name instead.
 MemoryImage* LoadFolderTile(const std::string& folder,
                             const std::string& file_name, ColourScheme scheme);
+// Whether LoadFolderTile would take at least one tile picture from `folder`
+// rather than the pack's: what makes a folder a tileset.
+bool HoldsTilePicture(const std::string& folder);
 
 inline constexpr int kCoverCount = 8;
 

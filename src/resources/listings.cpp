@@ -5,7 +5,9 @@
 #include "base/text.hpp"
 #include "platform/dir_search.hpp"
 #include "platform/files.hpp"
+#include "resources/images.hpp"
 #include "resources/pack.hpp"
+#include "resources/recording_files.hpp"
 
 namespace qz {
 
@@ -30,6 +32,15 @@ bool Listed(const FileList& list, size_t earlier, const std::string& name) {
   return false;
 }
 
+// A sub-folder is offered as a tileset only when the game would show a
+// picture of it: a program folder holds other folders too (a build tree's,
+// the game's own recordings), and choosing one would just play the
+// built-in tiles. The recordings' folder is ours whatever it holds.
+bool IsTileset(const std::string& name) {
+  return UpperText(name) != UpperText(kRecordingsFolder) &&
+         HoldsTilePicture(name);
+}
+
 // Entries of `folder` matching `pattern` (files with kArchive, sub-folders
 // with kDirectory), at most `room` in the list. A name listed already from
 // a folder read before keeps that earlier entry.
@@ -44,6 +55,7 @@ void AddFromFolder(FileList& list, const std::string& folder,
     if (rec.name == "." || rec.name == "..") continue;
     if (list.entries.size() >= room) break;
     if (Listed(list, earlier, rec.name)) continue;
+    if (folders && !IsTileset(rec.name)) continue;
     list.entries.push_back({DisplayName(rec.name, !folders), rec.name, 0});
   } while (FindNext(rec) == 0);
   FindClose(rec);

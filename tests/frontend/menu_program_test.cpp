@@ -14,6 +14,7 @@
 #include "program_run.hpp"
 #include "resources/cave_files.hpp"
 #include "resources/listings.hpp"
+#include "tile_picture.hpp"
 
 namespace qz {
 namespace {
@@ -127,7 +128,9 @@ TEST_F(ProgramRun, LeftAndRightChooseTheStartCaveOfOneGame) {
 }
 
 TEST_F(ProgramRun, TheTilesetBrowserChoosesAFolder) {
-  std::filesystem::create_directory(folder.path / "rocks");
+  testing::PutFile(folder.path / "rocks", "04-rock.tga",
+                   testing::TilePictureBytes());
+  std::filesystem::create_directory(folder.path / "Recordings");
   When(InMenu, 0x75);  // F6
   Press(vk::kDown);
   Press(vk::kReturn);

@@ -18,6 +18,7 @@
 #include "resources/cave_files.hpp"
 #include "resources/listings.hpp"
 #include "resources/pack.hpp"
+#include "resources/recording_files.hpp"
 #include "temp_folder.hpp"
 #include "test_host.hpp"
 
@@ -40,16 +41,30 @@ struct StartupTest : ::testing::Test {
   void TearDown() override { startup.open_entry = nullptr; }
 };
 
+// In the top folder and in the recordings' folder, where a kill during the
+// save after every cave leaves most of them.
 TEST_F(StartupTest, SavesCutShortLongAgoAreClearedAway) {
   testing::ScopedHeadlessHost scoped;
-  folder.Write(".MINE.EPI.tmp-99-0", {1});
-  folder.Write(".MINE.EPI.tmp-99-1", {1});
-  std::filesystem::last_write_time(
-      folder.path / ".MINE.EPI.tmp-99-0",
-      std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  std::filesystem::create_directory(folder.path / kRecordingsFolder);
+  const std::string rec = std::string(kRecordingsFolder) + "/";
+  for (const std::string& name :
+       {std::string(".MINE.EPI.tmp-99-0"), std::string(".MINE.EPI.tmp-99-1"),
+        rec + ".last-001.rec.tmp-99-2", rec + ".last-002.rec.tmp-99-3"})
+    folder.Write(name, {1});
+  for (const std::string& old :
+       {std::string(".MINE.EPI.tmp-99-0"), rec + ".last-001.rec.tmp-99-2"})
+    std::filesystem::last_write_time(
+        folder.path / old,
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
   ASSERT_TRUE(LoadStartupResources());
-  // The fresh one may still be a save in progress.
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{".MINE.EPI.tmp-99-1"});
+  // The fresh ones may still be saves in progress.
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{".MINE.EPI.tmp-99-1",
+                                                      kRecordingsFolder}));
+  std::vector<std::string> kept;
+  for (const auto& e :
+       std::filesystem::directory_iterator(folder.path / kRecordingsFolder))
+    kept.push_back(e.path().filename().string());
+  EXPECT_EQ(kept, std::vector<std::string>{".last-002.rec.tmp-99-3"});
 }
 
 TEST_F(StartupTest, TheMenuFindsTheFirstEpisodeTheDefaultsAndTheLists) {

@@ -28,6 +28,7 @@
 #include "resources/pack.hpp"
 #include "resources/text_map.hpp"
 #include "temp_folder.hpp"
+#include "tile_picture.hpp"
 
 namespace qz {
 namespace {
@@ -253,8 +254,13 @@ TEST_F(HostileFiles, ListingsShowOnlyRegularFilesAndFolders) {
   fs::create_symlink("/dev/zero", folder.path / "ZERO.EPI");
   fs::create_symlink("nothing-here", folder.path / "GONE.LEV");
   fs::create_symlink("real.lev", folder.path / "LINKED.LEV");
+  testing::PutFile(folder.path / "SET", "04-rock.tga",
+                   testing::TilePictureBytes());
   fs::create_symlink("SET", folder.path / "LINKSET");
   fs::create_symlink("nowhere", folder.path / "GONESET");
+  // Looking for a tileset's pictures never waits on a pipe named like one.
+  fs::create_directory(folder.path / "PIPESET");
+  ASSERT_EQ(::mkfifo(folder.File("PIPESET/04-rock.tga").c_str(), 0644), 0);
   {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};

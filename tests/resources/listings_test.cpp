@@ -8,6 +8,7 @@
 #include "base/text.hpp"
 #include "platform/dir_search.hpp"
 #include "platform/files.hpp"
+#include "tile_picture.hpp"
 
 namespace qz {
 namespace {
@@ -67,10 +68,11 @@ TEST_F(ListingsTest, FilesFoldersAndHiddenEntries) {
   Touch("averylongname.lev");
   Touch("x_1.map");
   Touch("notes.txt");
-  fs::create_directories(dir / "ZETA");
-  fs::create_directories(dir / "ALPHA");
-  fs::create_directories(dir / "folder.epi");
-  fs::create_directories(dir / ".git");
+  const std::vector<uint8_t> tile = testing::TilePictureBytes();
+  testing::PutFile(dir / "ZETA", "04-rock.tga", tile);
+  testing::PutFile(dir / "ALPHA", "05-SAND.TGA", tile);
+  testing::PutFile(dir / "folder.epi", "03-Wall.Tga", tile);
+  testing::PutFile(dir / ".git", "04-rock.tga", tile);
 
   BuildEpisodeLists();
   // Internal episodes first (sorted), then the files.
@@ -96,6 +98,38 @@ TEST_F(ListingsTest, FilesFoldersAndHiddenEntries) {
   EXPECT_EQ(listings.tilesets[2].display_name, "ALPHA   ");
   EXPECT_EQ(listings.tilesets[3].display_name, "FOLDER@E");
   EXPECT_EQ(listings.tilesets[4].display_name, "ZETA    ");
+}
+
+// A folder is a tileset when the game would show at least one picture of
+// it; the folders of a build tree and the game's own recordings are not.
+TEST_F(ListingsTest, OnlyFoldersWithATilePictureAreTilesets) {
+  const std::vector<uint8_t> tile = testing::TilePictureBytes();
+  const struct {
+    const char* folder;
+    const char* file;
+    std::vector<uint8_t> bytes;
+    bool listed;
+  } cases[] = {
+      {"STONE", "23-diamond1.tga", tile, true},
+      {"EMPTY", nullptr, {}, false},
+      {"SRC", "main.cpp", tile, false},       // no tile's name
+      {"ICONS", "quarvel.tga", tile, false},  // a picture, but no tile
+      {"BIG", "04-rock.tga", testing::TilePictureBytes(32), false},
+      {"JUNK", "04-rock.tga", {1, 2, 3}, false},   // the loader refuses it
+      {"Recordings", "04-rock.tga", tile, false},  // ours, whatever it holds
+      {"RECORDINGS", "04-rock.tga", tile, false},
+  };
+  for (const auto& c : cases) {
+    fs::create_directories(dir / c.folder);
+    if (c.file != nullptr) testing::PutFile(dir / c.folder, c.file, c.bytes);
+  }
+  // A folder named like a tile picture is not one.
+  fs::create_directories(dir / "SUB" / "04-rock.tga");
+  BuildTilesetList();
+  std::vector<std::string> listed;
+  for (const ListEntry& e : listings.tilesets.entries)
+    listed.push_back(e.file_name);
+  EXPECT_EQ(listed, (std::vector<std::string>{"*", "STONE"}));
 }
 
 TEST_F(ListingsTest, EmptyOrMissingFolderLeavesOnlyBuiltIns) {

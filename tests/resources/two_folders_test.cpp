@@ -13,6 +13,7 @@
 #include "platform/headless_host.hpp"
 #include "resources/cave_files.hpp"
 #include "resources/listings.hpp"
+#include "tile_picture.hpp"
 
 namespace qz {
 namespace {
@@ -77,9 +78,10 @@ TEST_F(TwoFolders, BothFeedTheListsAndTheUsersCopyWins) {
   WriteEpisode(exe + "OLD.EPI", 200);
   WriteEpisode(user + "shared.epi", 300);
   WriteEpisode(user + "MINE.EPI", 400);
-  fs::create_directories(exe + "STONE");
-  fs::create_directories(exe + "COMMON");
-  fs::create_directories(user + "common");
+  const std::vector<uint8_t> tile = testing::TilePictureBytes();
+  testing::PutFile(exe + "STONE", "04-rock.tga", tile);
+  testing::PutFile(exe + "COMMON", "04-rock.tga", tile);
+  testing::PutFile(user + "common", "04-rock.tga", tile);
 
   EXPECT_EQ(ReadingFolders(), (std::vector<std::string>{user, exe}));
   BuildEpisodeLists();
