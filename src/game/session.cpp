@@ -195,6 +195,9 @@ void HandleKey(int32_t key) {
     case kOutOfTime:
       if (key == vk::kSpace) LoseLife();
       break;
+    case kExitBonus:
+      if (key == vk::kSpace || key == vk::kReturn) SkipExitBonus();
+      break;
     case kGameOver:
       if (key == vk::kSpace) session.outcome = CaveOutcome::kEndCounted;
       break;
@@ -306,6 +309,18 @@ void SecondTick() {
   }
 }
 
+namespace {
+
+// The count is over: the time is all points now.
+void EndCount() {
+  session.time_left = 0;
+  StopSoundCopy(snd::kCountdownLoop, 1);
+  session.end_wait = 2;
+  session.game_state = kExitDone;
+}
+
+}  // namespace
+
 void BonusTick() {
   if (DisplayHeld()) return;
   TapTimerStep();
@@ -320,12 +335,19 @@ void BonusTick() {
     PlayOnce(left);
     if (left + 1 <= 9) StopSoundCopy(left + 1, 1);
   }
-  if (left <= 0) {
-    session.time_left = 0;
-    StopSoundCopy(snd::kCountdownLoop, 1);
-    session.end_wait = 2;
-    session.game_state = kExitDone;
-  }
+  if (left <= 0) EndCount();
+}
+
+void SkipExitBonus() {
+  if (session.game_state != kExitBonus) return;
+  // What the steps still to come would add, one point each (a count from 0
+  // still makes its single step), so every 500-point mark crossed brings
+  // its life as it would have.
+  for (int32_t step = std::max<int32_t>(session.time_left, 1); step > 0; --step)
+    AddScore(1);
+  // The seconds it would have called out go silent with its loop.
+  for (int voice = 1; voice <= 9; ++voice) StopSoundCopy(voice, 1);
+  EndCount();
 }
 
 void PlayOneCave(const CaveRecord& cave, const CaveStart& start) {

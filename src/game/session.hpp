@@ -159,6 +159,9 @@ const CaveRecord& PlayedRecord();
 void AddScore(int32_t points);
 // A hero has entered the open exit: the remaining time turns into points.
 void StartExitBonus();
+// Space or Enter while the time is counted: all of it at once, and on as
+// when the count ends by itself. The caller holds CaveLock().
+void SkipExitBonus();
 
 // Timer handlers of the session (run on the tick thread).
 void ScanTick();

@@ -279,6 +279,71 @@ TEST_F(SessionTest, ExitBonusCountsDownThenTheEpisodeEndsWithLivesBonus) {
     EXPECT_EQ(CountSound(s, SoundAction::kPlay), 1) << s;
 }
 
+// Space or Enter in the count: the points of the steps still to come at
+// once, the lives their 500-point marks bring, and on to the end as the
+// count itself goes.
+TEST_F(SessionTest, SkippingTheCountGivesWhatTheWholeCountGives) {
+  struct Outcome {
+    int32_t score, lives, next_bonus, time_left;
+    uint32_t count_took;  // ticks from the exit to the count's end
+    int loop_steps;       // pitch changes of the countdown loop
+  };
+  auto run = [&](int32_t time_left, int32_t score, int skip_key) {
+    host.ClearSoundLog();
+    first_time_in.clear();
+    uint32_t exit_at = 0;
+    bool entered = false;
+    step = [&] {
+      if (entered || state() != kPlaying) return;
+      std::lock_guard<std::mutex> lock(CaveLock());
+      session.time_left = time_left;
+      session.score = score;
+      session.lives = 3;
+      session.next_bonus_score = 500;
+      StartExitBonus();
+      exit_at = host.Ticks();
+      entered = true;
+      if (skip_key != 0) Press(skip_key);
+    };
+    EXPECT_FALSE(Play(1, /*test_mode=*/true));
+    Outcome o{session.score,
+              session.lives,
+              session.next_bonus_score,
+              session.time_left,
+              first_time_in.at(kExitDone) - exit_at,
+              0};
+    for (const auto& c : host.sound_log())
+      if (c.sound == snd::kCountdownLoop && c.action == SoundAction::kFrequency)
+        ++o.loop_steps;
+    return o;
+  };
+  const struct {
+    int32_t time_left, score;
+    int key;
+  } cases[] = {{0, 0, vk::kSpace},
+               {1, 0, vk::kReturn},
+               {2, 40, vk::kSpace},
+               {9, 0, vk::kReturn},
+               {137, 0, vk::kSpace},
+               {510, 495, vk::kSpace}};  // two marks crossed: two lives
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time_left);
+    const Outcome counted = run(c.time_left, c.score, 0);
+    const Outcome skipped = run(c.time_left, c.score, c.key);
+    EXPECT_EQ(skipped.score, counted.score);
+    EXPECT_EQ(skipped.score, c.score + std::max(c.time_left, 1));
+    EXPECT_EQ(skipped.lives, counted.lives);
+    EXPECT_EQ(skipped.next_bonus, counted.next_bonus);
+    EXPECT_EQ(skipped.time_left, 0);
+    if (c.time_left > 2) {
+      EXPECT_LT(skipped.count_took, 100u);
+      EXPECT_LT(skipped.loop_steps, counted.loop_steps);
+      EXPECT_GE(CountSound(snd::kCountdownLoop, SoundAction::kStop), 1);
+    }
+  }
+  EXPECT_EQ(run(510, 495, vk::kSpace).lives, 5);
+}
+
 TEST_F(SessionTest, TestModeEndsAfterTheExitInsteadOfMovingOn) {
   bool entered = false;
   step = [&] {
