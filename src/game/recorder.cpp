@@ -104,6 +104,9 @@ void NoteHeroIn() {
 
 bool KeyDue(const RecordedKey& k) {
   if (RelativeToHeroIn()) return tap.hero_in && tap.scans >= KeyScans(k);
+  // A key kept by its moment as well: a jumping clock stops there.
+  if (TheHost().Ticks() - tap.start_ticks < k.ms)
+    WakeBy(tap.start_ticks + k.ms);
   return tap.steps.load() >= k.step && tap.scans >= k.scans &&
          TheHost().Ticks() - tap.start_ticks >= k.ms;
 }
@@ -363,8 +366,10 @@ void PlayRecording(const Recording& recording, bool mark) {
 bool PlaybackActive() { return tap.mode == Mode::kPlayback; }
 
 bool ReplayMarkVisible() {
-  return tap.mode == Mode::kPlayback && tap.mark &&
-         (TheHost().Ticks() / 400) % 2 == 0;
+  if (tap.mode != Mode::kPlayback || !tap.mark) return false;
+  const uint32_t now = TheHost().Ticks();
+  WakeBy(now - now % 400 + 400);  // the blink's next turn is a frame's own
+  return (now / 400) % 2 == 0;
 }
 
 bool PlaybackLeftEarly() { return tap.left_early; }

@@ -7,6 +7,7 @@
 #include "game/scan.hpp"
 #include "game/view.hpp"
 #include "platform/display.hpp"
+#include "platform/host.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
@@ -216,7 +217,8 @@ CaveOutcome GamePass() {
   // counted meanwhile would otherwise all run at once on its return.
   if (DisplayHolds() != holds) session.pending_scans = 0;
   int32_t key = 0;
-  if (TapNextKey(&key)) HandleKey(key);
+  const bool keyed = TapNextKey(&key);
+  if (keyed) HandleKey(key);
   FlushKeys();
   if (session.direction != 0) {
     session.hero_mode = 5;
@@ -229,6 +231,9 @@ CaveOutcome GamePass() {
     TapBeforeScan();
     CaveScan();
   }
+  // The next pass reads what the key and the scans changed (the hero's pose
+  // follows his direction): a clock that jumps over quiet passes stops there.
+  if (keyed || scans > 0) WakeBy(TheHost().Ticks() + 1);
   if (session.game_state == kExitDone && session.end_wait == 0 &&
       session.outcome == CaveOutcome::kNone) {
     session.outcome = session.test_mode ? CaveOutcome::kEndNotCounted

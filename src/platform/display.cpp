@@ -7,6 +7,7 @@
 
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
+#include "platform/timer.hpp"
 #include "platform/window.hpp"
 
 namespace qz {
@@ -154,8 +155,12 @@ uint32_t DisplayHeldAt() { return display.held_at; }
 void HoldGameUntil(uint32_t ticks) {
   Host& host = TheHost();
   // Wrap-safe: the host's clock may pass 2^32 ms in a long session.
-  HoldWhile([&] { return static_cast<int32_t>(host.Ticks() - ticks) < 0; },
-            /*count=*/false);
+  HoldWhile(
+      [&] {
+        WakeBy(ticks);  // a jumping clock stops where the hold ends
+        return static_cast<int32_t>(host.Ticks() - ticks) < 0;
+      },
+      /*count=*/false);
 }
 
 bool BeginFrame() {

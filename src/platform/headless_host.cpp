@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "platform/tick_thread.hpp"
+#include "platform/timer.hpp"
+#include "platform/window.hpp"
 
 namespace qz {
 namespace {
@@ -122,6 +124,13 @@ void HeadlessHost::Sleep(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }
+  if (clock_jump_ && ms > 0) {
+    const uint32_t quiet = QuietMillis();
+    if (quiet > 0) {
+      if (periodic_ != nullptr && periodic_id_ != 0) PassQuietTicks(quiet);
+      now_ += quiet;
+    }
+  }
   for (uint32_t i = 0; i < ms; ++i) {
     ++now_;
     if (periodic_ != nullptr && periodic_id_ != 0) {
@@ -136,6 +145,31 @@ void HeadlessHost::Sleep(uint32_t ms) {
       std::abort();
     }
   }
+}
+
+uint32_t HeadlessHost::QuietMillis() {
+  uint32_t wake = 0;
+  const bool asked = TakeWake(&wake);
+  // Keys waiting in the queue and pads (whose buttons repeat on the clock)
+  // keep every pass.
+  if (KeyAvailable() || !from_pads_.empty() || pads_.count() > 0) return 0;
+  // The tick that calls the next handler, the first event's time and the
+  // moment asked for each need a pass of their own.
+  constexpr uint32_t kMost = 1u << 30;
+  uint32_t quiet = kMost;
+  auto before = [&](uint32_t at) {
+    const int32_t ahead = static_cast<int32_t>(at - now_);
+    quiet = std::min<uint32_t>(quiet, ahead > 1 ? ahead - 1 : 0);
+  };
+  if (periodic_ != nullptr && periodic_id_ != 0) {
+    const uint32_t handler = TicksUntilHandler(kMost);
+    if (handler < kMost) before(now_ + handler);
+  }
+  if (!events_.empty()) before(events_.front().at);
+  if (asked) before(wake);
+  if (time_limit_ != 0) before(time_limit_ + 1);
+  // With nothing due at all the clock does not run off by itself.
+  return quiet == kMost ? 0 : quiet;
 }
 
 void HeadlessHost::Present(const uint16_t* pixels, int pitch) {

@@ -50,6 +50,12 @@ class HeadlessHost : public Host {
   // put back to a snapshot taken then. Events still queued stay queued.
   void RewindClock(uint32_t ms) { now_ = ms; }
   void ClearEvents() { events_.clear(); }
+  // Virtual time only: Sleep goes straight on to the next millisecond at
+  // which something falls due (a timer handler, an event, a moment a loop
+  // waits for), skipping the loop passes between, which would find nothing
+  // to do. Runs end as they do stepping every millisecond; only fewer
+  // frames are presented, so tests that count passes or frames keep it off.
+  void SetClockJump(bool jump) { clock_jump_ = jump; }
   // Virtual time after which the run is considered hung and aborted.
   void SetTimeLimit(uint32_t ms) { time_limit_ = ms; }
   void SetRecordSound(bool record) { record_sound_ = record; }
@@ -102,11 +108,14 @@ class HeadlessHost : public Host {
   };
   void Schedule(Scheduled s);
   bool PollPadEvent(HostEvent* event);
+  // How many milliseconds may pass at once before the next Sleep's tick.
+  uint32_t QuietMillis();
 
   Clock clock_;
   uint32_t now_ = 0;  // virtual milliseconds
   uint32_t start_of_day_ = 0;
   uint32_t time_limit_ = 0;
+  bool clock_jump_ = false;
   std::deque<Scheduled> events_;
   uint64_t event_order_ = 0;
   std::function<void()> on_pump_;

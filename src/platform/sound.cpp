@@ -103,6 +103,18 @@ void LoadSounds(SoundSource source) {
   }
 }
 
+void LoadSoundLengths(SoundSizeSource source) {
+  InitSoundTable();
+  for (int s = 1; s <= kSoundCount; ++s) {
+    const SoundEntry e = ParseSoundEntry(kSoundTable[s - 1]);
+    int64_t size = source != nullptr ? source(SoundFileName(s)) : -1;
+    if (size < 0 ||
+        size > int64_t{e.rate} * static_cast<int64_t>(kLongestSoundSeconds))
+      size = 0;
+    SetSoundLength(s, static_cast<int32_t>(size));
+  }
+}
+
 void ReleaseSoundCopies() {
   for (int s = 1; s <= kSoundCount; ++s) {
     for (int c = sounds.copies[s]; c >= 1; --c) StopSoundCopy(s, c);

@@ -70,6 +70,10 @@ using SoundSource = bool (*)(std::string_view name, ByteStream* stream);
 // Loads all 25 sounds into the mixer, one voice per copy. A missing entry
 // leaves that sound silent (no samples, length 0) and the rest still load.
 void LoadSounds(SoundSource source);
+// Only what the game asks of the sounds without hearing them (how long each
+// plays), from each file's size (-1: missing), as LoadSounds would set it.
+using SoundSizeSource = int64_t (*)(std::string_view name);
+void LoadSoundLengths(SoundSizeSource source);
 // Stops and lets go of every copy, sound 1 first and within a sound the
 // highest copy first; afterwards no copy plays until LoadSounds again.
 void ReleaseSoundCopies();

@@ -1,5 +1,6 @@
 #include "platform/timer.hpp"
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/host.hpp"
@@ -13,8 +14,17 @@ struct TickClock {
   int32_t period_ms = 0;
   // The host's source ticks every millisecond; slower rates skip host ticks.
   int32_t ms_into_tick = 0;
+  // Slots above the highest ever set since the start are all free: the
+  // walks stop there (most screens use the first few).
+  std::atomic<int32_t> top{0};
 };
 TickClock tick_clock;
+// The main thread both asks for a wake and takes it (in its Sleep).
+struct Wake {
+  bool asked = false;
+  uint32_t at = 0;
+};
+Wake wake;
 // Set while this thread walks the table: a handler that frees a slot (its
 // own, say) must not wait for a handler to finish, least of all itself.
 thread_local bool t_walking = false;
@@ -28,6 +38,7 @@ int StartTickClock(int32_t rate) {
     s.in_use.store(0, std::memory_order_release);
   tick_clock.period_ms = 1000 / rate;
   tick_clock.ms_into_tick = 0;
+  tick_clock.top.store(0);
   const uint32_t id = TheHost().StartPeriodic(&TickHandler);
   if (id == 0) return timer_code::kSetEvent;
   tick_clock.id.store(id);
@@ -51,6 +62,7 @@ int SetSoftTimer(int32_t slot, int32_t period, TimerHandler handler) {
   s.busy.store(0, std::memory_order_relaxed);
   s.handler.store(handler, std::memory_order_relaxed);
   s.enabled.store(0, std::memory_order_release);
+  if (slot > tick_clock.top.load()) tick_clock.top.store(slot);
   s.in_use.store(1, std::memory_order_release);
   return timer_code::kOk;
 }
@@ -115,7 +127,9 @@ void TickHandler(uint32_t id) {
   // this walk; the inner walk must not end the outer one's mark.
   const bool was_walking = t_walking;
   t_walking = true;
-  for (SoftTimer& s : tick_clock.slots) {
+  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
+  for (int32_t i = 0; i < top; ++i) {
+    SoftTimer& s = tick_clock.slots[i];
     if (s.in_use.load(std::memory_order_acquire) == 0 ||
         s.enabled.load(std::memory_order_acquire) == 0)
       continue;
@@ -138,6 +152,59 @@ void TickHandler(uint32_t id) {
     s.busy.store(0, std::memory_order_release);
   }
   t_walking = was_walking;
+}
+
+uint32_t TicksUntilHandler(uint32_t most) {
+  const int64_t period = std::max<int32_t>(tick_clock.period_ms, 1);
+  // The walk of the table comes at the tick that brings ms_into_tick up to
+  // the period, then every period after it.
+  const int64_t first = std::max<int64_t>(1, period - tick_clock.ms_into_tick);
+  int64_t best = most;
+  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
+  for (int32_t i = 0; i < top; ++i) {
+    const SoftTimer& s = tick_clock.slots[i];
+    if (s.in_use.load(std::memory_order_acquire) == 0 ||
+        s.enabled.load(std::memory_order_acquire) == 0)
+      continue;
+    // A countdown at or below 0 steps away from 0 and never calls.
+    const int32_t countdown = s.countdown.load(std::memory_order_relaxed);
+    if (countdown <= 0) continue;
+    best = std::min(best, first + (countdown - 1) * period);
+  }
+  return static_cast<uint32_t>(best);
+}
+
+void PassQuietTicks(uint32_t ms) {
+  const int32_t period = std::max<int32_t>(tick_clock.period_ms, 1);
+  const int64_t first = std::max<int64_t>(1, period - tick_clock.ms_into_tick);
+  if (ms < first) {
+    tick_clock.ms_into_tick += static_cast<int32_t>(ms);
+    return;
+  }
+  const int64_t walks = 1 + (ms - first) / period;
+  tick_clock.ms_into_tick = static_cast<int32_t>((ms - first) % period);
+  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
+  for (int32_t i = 0; i < top; ++i) {
+    SoftTimer& s = tick_clock.slots[i];
+    if (s.in_use.load(std::memory_order_acquire) == 0 ||
+        s.enabled.load(std::memory_order_acquire) == 0)
+      continue;
+    s.countdown.store(static_cast<int32_t>(
+                          s.countdown.load(std::memory_order_relaxed) - walks),
+                      std::memory_order_relaxed);
+  }
+}
+
+void WakeBy(uint32_t tick) {
+  if (!wake.asked || static_cast<int32_t>(tick - wake.at) < 0) wake.at = tick;
+  wake.asked = true;
+}
+
+bool TakeWake(uint32_t* tick) {
+  if (!wake.asked) return false;
+  wake.asked = false;
+  *tick = wake.at;
+  return true;
 }
 
 }  // namespace qz

@@ -65,4 +65,19 @@ void RestoreTickCounts(const TickCounts& counts);
 // The handler the host calls once per tick with its source's id.
 void TickHandler(uint32_t id);
 
+// For a virtual clock that jumps over the milliseconds in which nothing
+// falls due (the loops' passes there would find nothing to do), on the
+// thread that runs the handlers.
+// The milliseconds from now to the host tick at which a handler is called
+// next (1: the very next), or `most` when none is due sooner.
+uint32_t TicksUntilHandler(uint32_t most);
+// Lets `ms` host ticks go by in which no handler is due, as that many
+// calls of TickHandler would.
+void PassQuietTicks(uint32_t ms);
+// A loop that waits for a moment of the host's clock (not for a timer or an
+// event) asks the clock to stop there; the next Sleep takes the wish.
+void WakeBy(uint32_t tick);
+// The earliest moment asked for since the last call, if any.
+bool TakeWake(uint32_t* tick);
+
 }  // namespace qz

@@ -16,4 +16,8 @@ bool LoadFont() {
 
 void LoadSounds() { LoadSounds(&OpenPackEntry); }
 
+void LoadSoundLengths() {
+  LoadSoundLengths([](std::string_view name) { return PackEntrySize(name); });
+}
+
 }  // namespace qz

@@ -9,5 +9,7 @@ namespace qz {
 bool LoadFont();
 // Loads the 25 sounds from the pack; a missing entry leaves its sound silent.
 void LoadSounds();
+// Only the sounds' lengths, for a game run that plays no sound.
+void LoadSoundLengths();
 
 }  // namespace qz

@@ -75,6 +75,7 @@ bool Engine::Run(const CaveRecord& record, int cave_number, uint32_t seed,
   HeadlessHost host;
   host.SetStartTimeOfDay(seed);
   host.SetRecordSound(false);
+  host.SetClockJump(true);
   InstallHost(&host);
   InitSoundTable();
   StartTickClock(512);

@@ -156,9 +156,15 @@ int RunReplay(const std::vector<std::string>& args) {
   host->SetStartTimeOfDay(5 * 60 * 60 * 1000);
   host->SetRecordSound(false);
   InstallHost(host.get());
-  // With the game's sounds, so they start and stop as they did.
-  LoadSounds();
   const bool screen = !shots.at.empty();
+  // With the game's sounds, so they start and stop as they did; unheard,
+  // only their lengths matter, and nothing is unpacked for them.
+  if (screen) {
+    LoadSounds();
+  } else {
+    LoadSoundLengths();
+    host->SetClockJump(true);
+  }
   if (screen) {
     StartDevices();
     LoadFont();  // the status line's

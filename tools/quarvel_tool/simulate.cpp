@@ -256,6 +256,7 @@ int RunSimulate(const std::vector<std::string>& args) {
   auto host = std::make_unique<HeadlessHost>();
   host->SetStartTimeOfDay(o.seed);
   host->SetRecordSound(false);
+  host->SetClockJump(true);
   InstallHost(host.get());
   InitSoundTable();
   StartTickClock(512);
