@@ -10,8 +10,6 @@
 namespace qz {
 namespace {
 
-constexpr int32_t kRed = 0xFF0000;
-
 void DrawList(const FileList& list, bool internal_in_yellow) {
   for (int r = 1; r <= kFileRows; ++r) {
     const int e = file_manager.top + r - 1;
@@ -43,8 +41,8 @@ void DrawMenu() {
 }
 
 void DrawEmpty(std::string_view first, std::string_view second) {
-  EditorText(40, 96, first, kRed);
-  if (!second.empty()) EditorText(40, 104, second, kRed);
+  EditorText(40, 96, first, rgb::kRed);
+  if (!second.empty()) EditorText(40, 104, second, rgb::kRed);
 }
 
 }  // namespace

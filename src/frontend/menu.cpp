@@ -1,6 +1,7 @@
 #include "frontend/menu.hpp"
 
 #include <string>
+#include <vector>
 
 #include "base/tiles.hpp"
 #include "editor/editor.hpp"
@@ -9,6 +10,7 @@
 #include "game/random.hpp"
 #include "game/recorder.hpp"
 #include "game/session.hpp"
+#include "platform/files.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
@@ -112,13 +114,50 @@ void EpisodeDown() {
     listings.selected_episode += 1;
 }
 
+// How long a word from the menu stays, in title-timer firings, and how
+// long a damaged best run's word shows before the built-in solution plays.
+constexpr int32_t kMessageFirings = 96;
+constexpr int32_t kWarnBeforeWatching = 48;
+
+void ShowMessage(const std::string& text) {
+  menu.message = text;
+  menu.message_until = menu.frame_count + kMessageFirings;
+}
+
+// What the chosen episode's file holds, into `into`, leaving the episode in
+// memory as it is (the editor's caves live there until a game starts).
+// The load's status text; an empty list leaves `into` as it is.
+std::string PeekChosenEpisode(Episode* into) {
+  const std::string file =
+      ChosenFile(listings.episodes, listings.selected_episode);
+  if (file.empty()) return {};
+  const Episode kept = episode;
+  const std::string status = LoadEpisode(file);
+  if (status.empty()) *into = episode;
+  episode = kept;
+  return status;
+}
+
+// An episode file that will not load says so as soon as it is chosen.
+void ChooseEpisode() {
+  Choose(listings.episodes, &listings.selected_episode);
+  Episode chosen;
+  const std::string status = PeekChosenEpisode(&chosen);
+  if (!status.empty()) ShowMessage(status);
+}
+
 void PlayGame() {
   session.score = 0;
   session.cave_number = menu.start_cave;
-  // A file that no longer loads leaves the episode in memory to play.
   const std::string file =
       ChosenFile(listings.episodes, listings.selected_episode);
-  if (!file.empty()) LoadEpisode(file);
+  // A file that does not load is not played: the episode left in memory
+  // would be another one under its name.
+  const std::string status = file.empty() ? std::string() : LoadEpisode(file);
+  if (!status.empty()) {
+    ShowMessage(status);
+    return;
+  }
   if (PlayCaves(menu.start_cave, false)) {
     menu.screen = menu_screen::kHeroes;
     OfferScore(session.score);
@@ -126,28 +165,81 @@ void PlayGame() {
   }
 }
 
+// What F9 plays, chosen while the menu still shows.
+Recording g_watched;
+// A warning shows first: the watching starts at this title firing.
+bool g_watch_pending = false;
+int32_t g_watch_at = 0;
+
+// A best run is kept for `cave` under its name but cannot be played.
+bool BestRunDamaged(const CaveRecord& cave) {
+  const std::string name = BestRunFileName(cave);
+  return FindFileNoCase(RecordingsFolder(), name) == name;
+}
+
 // F9: the start cave of the selected episode, as the player's own best run
-// of it or else as its built-in solution.
-void WatchStartCave() {
-  const std::string file =
-      ChosenFile(listings.episodes, listings.selected_episode);
-  if (!file.empty()) LoadEpisode(file);
-  const CaveRecord& cave = episode.Cave(menu.start_cave);
-  Recording recording;
-  if (LoadBestRun(cave, &recording) ||
-      FindBuiltInRecording(CaveKey(cave), &recording))
-    PlayRecording(recording, true);
+// of it or else as its built-in solution; a word on the title when there
+// is neither, or when the best run kept is damaged.
+void ChooseWhatToWatch() {
+  g_watch_pending = false;
+  Episode chosen = episode;
+  const std::string status = PeekChosenEpisode(&chosen);
+  if (!status.empty()) {
+    ShowMessage(status);
+    return;
+  }
+  const CaveRecord& cave = chosen.Cave(menu.start_cave);
+  if (LoadBestRun(cave, &g_watched)) {
+    menu.request = MenuRequest::kReplay;
+    return;
+  }
+  const bool damaged = BestRunDamaged(cave);
+  if (!FindBuiltInRecording(CaveKey(cave), &g_watched)) {
+    ShowMessage(damaged ? kBestRunDamaged : kNothingToWatch);
+    return;
+  }
+  if (!damaged) {
+    menu.request = MenuRequest::kReplay;
+    return;
+  }
+  ShowMessage(kBestRunDamaged);
+  g_watch_pending = true;
+  g_watch_at = menu.frame_count + kWarnBeforeWatching;
+}
+
+// Watching is not playing: the score, lives and cave of the last game are
+// as they were afterwards.
+void Watch() {
+  std::vector<int64_t> kept;
+  ForEachSessionField([&kept](auto field) {
+    kept.push_back(static_cast<int64_t>((session.*field).load()));
+  });
+  menu.message.clear();
+  PlayRecording(g_watched, true);
+  size_t i = 0;
+  ForEachSessionField([&kept, &i](auto field) {
+    using Value = decltype((session.*field).load());
+    (session.*field).store(static_cast<Value>(kept[i++]));
+  });
 }
 
 void MenuPass() {
   PumpMessages();
   DrawMenuScreen();
+  if (g_watch_pending && menu.screen == menu_screen::kMain &&
+      menu.frame_count >= g_watch_at) {
+    g_watch_pending = false;
+    menu.request = MenuRequest::kReplay;
+    return;
+  }
   if (!KeyAvailable()) return;
   const int32_t screen = menu.screen;
   if ((screen == menu_screen::kHeroes || screen == menu_screen::kCredits) &&
       !menu.naming)
     menu.screen = menu_screen::kMain;
   menu.idle_count = 0;
+  // A key of the player's own comes before a watching still to start.
+  g_watch_pending = false;
   const int32_t key = ReadKey();
   if (menu.naming) {
     HandleNamingKey(key);
@@ -167,7 +259,7 @@ void HandleMenuKey(int32_t key) {
   const bool help = screen == menu_screen::kHelp;
   switch (key) {
     case vk::kReturn:
-      if (episodes) Choose(listings.episodes, &listings.selected_episode);
+      if (episodes) ChooseEpisode();
       if (tilesets) Choose(listings.tilesets, &listings.selected_tileset);
       break;
     case vk::kEscape:
@@ -220,7 +312,7 @@ void HandleMenuKey(int32_t key) {
       if (main) menu.request = MenuRequest::kEditor;
       break;
     case kF9:
-      if (main) menu.request = MenuRequest::kReplay;
+      if (main) ChooseWhatToWatch();
       break;
     default:
       break;
@@ -281,12 +373,16 @@ void RunMainMenu() {
   menu.screen = menu_screen::kMain;
   high_scores.naming_entry = 0;
   menu.naming = false;
+  menu.message.clear();
+  g_watch_pending = false;
+  MenuRequest last = MenuRequest::kNone;
   for (;;) {
     LoadMenuImages();
     menu.cipo_phase = -1;
     menu.backdrop_scroll = 1;
     menu.szem_step = 0;
-    menu.start_cave = 1;
+    // After watching, the title is as the player left it.
+    if (last != MenuRequest::kReplay) menu.start_cave = 1;
     menu.csill_spot = 0;
     menu.idle_count = 0;
     SetSoftTimer(kTitleTimerSlot, kTitleTimerPeriod, &TitleTimer);
@@ -305,6 +401,7 @@ void RunMainMenu() {
     FreeSoftTimer(kTitleTimerSlot);
     FreeSoftTimer(kBlinkTimerSlot);
 
+    last = menu.request;
     switch (menu.request) {
       case MenuRequest::kLeave:
         return;
@@ -315,7 +412,7 @@ void RunMainMenu() {
         RunCaveEditor();
         break;
       case MenuRequest::kReplay:
-        WatchStartCave();
+        Watch();
         break;
       case MenuRequest::kNone:
         break;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "platform/display.hpp"
 #include "resources/images.hpp"
@@ -31,6 +32,11 @@ enum class MenuRequest : int8_t {
   kEditor = 2,
   kReplay = 3
 };
+
+// The title's words for F9 with nothing to play, and for a best run kept
+// that cannot be played (the built-in solution plays after it).
+inline constexpr char kNothingToWatch[] = "NOTHING_TO_WATCH";
+inline constexpr char kBestRunDamaged[] = "BEST_RUN_DAMAGED";
 
 // The timer slots the menu claims while it runs.
 inline constexpr int kTitleTimerSlot = 1;
@@ -61,6 +67,10 @@ struct Menu {
   int32_t cursor = 1;      // the browser's, 1-based
   int32_t top = 1;
   MenuRequest request = MenuRequest::kNone;
+  // A word to the player on the title, in place of its key line, until the
+  // title timer's count reaches message_until.
+  std::string message;
+  int32_t message_until = 0;
   MemoryImage* backdrop = nullptr;     // "02-exit2" under the page scheme
   MemoryImage* frame_piece = nullptr;  // "helpframe.tga", the same scheme
   MemoryImage* logo = nullptr;         // "vxlogo.tga", key colours black

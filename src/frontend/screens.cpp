@@ -69,7 +69,16 @@ void DrawMainScreen() {
   Text(160, 196, ScoreText(session.score), rgb::kLightBlue);
   Text(80, 204, "HIGH:", rgb::kWhite);
   Text(160, 204, ScoreText(high_scores.table.Entry(1).score), rgb::kLightBlue);
-  Lines(TitleFooterLines());
+  const std::vector<PageLine>& footer = TitleFooterLines();
+  const bool message =
+      !menu.message.empty() && menu.frame_count < menu.message_until;
+  for (const PageLine& line : footer) {
+    if (message && &line == &footer.front()) {
+      Text(line.x, line.y, menu.message, rgb::kRed);
+      continue;
+    }
+    Text(line.x, line.y, line.text, line.rgb);
+  }
 
   PutImage(270, 210, menu.logo);
   const int32_t spot = menu.csill_spot;

@@ -23,6 +23,7 @@ inline constexpr int32_t kGrey = 0x808080;
 inline constexpr int32_t kDarkGrey = 0x404040;
 inline constexpr int32_t kOlive = 0x808000;
 inline constexpr int32_t kLightBlue = 0x8080FF;
+inline constexpr int32_t kRed = 0xFF0000;
 }  // namespace rgb
 
 // A page's heading: its black shadow first, then the text in yellow.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "frontend/menu.hpp"
@@ -185,10 +186,12 @@ TEST_F(ProgramRun, AGameWithADeathIsKeptAndPlaysBackFrameForFrame) {
 TEST_F(ProgramRun, F9OnAFreshFolderPlaysTheBuiltInSolutionToTheExit) {
   std::set<int> states;
   bool replaying_in_game = false;
+  int32_t watched_score = 0;
   watch = [&] {
     if (InGame() && PlaybackActive()) {
       replaying_in_game = true;
       states.insert(session.game_state);
+      watched_score = session.score;
     }
   };
   When(InMenu, 0x78);  // F9
@@ -196,7 +199,7 @@ TEST_F(ProgramRun, F9OnAFreshFolderPlaysTheBuiltInSolutionToTheExit) {
   EXPECT_EQ(Run(), 0);
   ASSERT_TRUE(Finished());
   EXPECT_TRUE(states.count(kExitDone)) << "the solution did not reach the exit";
-  EXPECT_GT(session.score, 0);
+  EXPECT_GT(watched_score, 0);
   // Watching is not playing: nothing was kept.
   EXPECT_FALSE(
       std::filesystem::exists(RecordingsFolder() + LastGameFileName(1)));
@@ -249,10 +252,12 @@ TEST_F(ProgramRun, TheViewersArrowsAndSpaceDoNothingAndEscLeaves) {
   bool exit_done = false;
   int plays = 0;
   bool was = false;
+  int32_t watched_score = 0;
   watch = [&] {
     const bool now = InGame() && PlaybackActive();
     if (now && !was) ++plays;
     was = now;
+    if (now) watched_score = session.score;
     if (now && session.game_state == kExitDone) exit_done = true;
   };
   auto watching = [&] { return InGame() && PlaybackActive() && plays == 1; };
@@ -268,7 +273,7 @@ TEST_F(ProgramRun, TheViewersArrowsAndSpaceDoNothingAndEscLeaves) {
   ASSERT_TRUE(Finished());
   EXPECT_TRUE(exit_done);
   EXPECT_TRUE(PlaybackLeftEarly());
-  EXPECT_LT(session.score, untouched);  // the second one was left early
+  EXPECT_LT(watched_score, untouched);  // the second one was left early
 }
 
 // Alt-Tab away from the full-screen game in the middle of a cave, the
@@ -338,6 +343,112 @@ TEST_F(ProgramRun, AGameWithTheDisplayAwayPlaysBackTheSame) {
   EXPECT_GE(Find(frames.hashes, after), 0) << "the frames differ";
   const std::string json = ToolOutput("replay '" + file + "'");
   EXPECT_NE(json.find("\"matches\": true"), std::string::npos) << json;
+}
+
+// Watching is not playing: after F9 the title shows the last game's score
+// and the cave the player had chosen, and the episode in memory (the
+// editor's caves, say) is the one it was.
+TEST_F(ProgramRun, F9LeavesTheSessionAsItWas) {
+  bool set = false;
+  bool watched = false;
+  watch = [&] {
+    if (!set && InMenu()) {
+      set = true;
+      session.score = 50;
+      session.lives = 2;
+      session.cave_number = 7;
+      episode.Cave(5).time = 777;
+    }
+    if (InGame() && PlaybackActive() && session.game_state == kPlaying)
+      watched = true;
+  };
+  When(InMenu, vk::kRight);  // cave E
+  When(InMenu, 0x78);        // F9
+  When([&] { return watched && InGame(); }, vk::kEscape);
+  When([&] { return watched && InMenu() && ShownAt(160, 196) != nullptr; },
+       vk::kEscape);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(Finished());
+  EXPECT_TRUE(watched);
+  EXPECT_EQ(session.score, 50);
+  EXPECT_EQ(session.lives, 2);
+  EXPECT_EQ(session.cave_number, 7);
+  EXPECT_EQ(episode.Cave(5).time, 777);
+  EXPECT_EQ(menu.start_cave, 5);
+  EXPECT_EQ(ShownAt(160, 196)->text, "000050");
+  EXPECT_EQ(ShownAt(176, 176)->text, "E");
+}
+
+// Nothing fails without a word on the title, where the key line was.
+TEST_F(ProgramRun, WhatCannotBePlayedSaysSoOnTheTitle) {
+  const std::vector<uint8_t> junk(40, 'x');  // no signature of ours
+  const struct {
+    const char* name;
+    std::function<void(testing::TempFolder&)> put;
+    bool choose_last_file;
+    int key;  // pressed on the title
+    std::string word;
+    bool watches;  // the built-in solution plays after the word
+  } cases[] = {
+      {"a file episode's cave has nothing to watch",
+       [](testing::TempFolder& f) {
+         ASSERT_TRUE(
+             SaveEpisodeFile(f.File("MINE.EPI"), testing::SandEpisode(100)));
+       },
+       true, 0x78, kNothingToWatch, false},
+      {"a damaged best run",
+       [&](testing::TempFolder& f) {
+         ASSERT_EQ(LoadEpisode("*QUARVEL1.EPI"), "");
+         ASSERT_TRUE(MakeFolder(f.File(kRecordingsFolder)));
+         f.Write(std::string(kRecordingsFolder) + "/" +
+                     BestRunFileName(episode.Cave(1)),
+                 junk);
+       },
+       false, 0x78, kBestRunDamaged, true},
+      {"a damaged episode, played",
+       [&](testing::TempFolder& f) { f.Write("BAD.EPI", junk); }, true,
+       vk::kSpace, kWrongFormat, false},
+      {"a damaged episode, watched",
+       [&](testing::TempFolder& f) { f.Write("BAD.EPI", junk); }, true, 0x78,
+       kWrongFormat, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder own;
+    SetProgramDirectory(own.Dir());
+    c.put(own);
+    steps.clear();
+    next_key_at = host.Ticks();
+    std::string said;  // the word, while no cave was on
+    bool word_before_cave = false;
+    bool in_game = false;
+    bool watched = false;
+    watch = [&] {
+      if (InGame()) {
+        in_game = true;
+        watched = watched || PlaybackActive();
+      }
+      const DrawnText* line = ShownAt(16, 216);
+      if (InMenu() && line != nullptr && line->rgb == rgb::kRed) {
+        said = line->text;
+        if (!in_game) word_before_cave = true;
+      }
+    };
+    if (c.choose_last_file) {
+      When(InMenu, 0x74);
+      for (int i = 0; i < 12; ++i) Press(vk::kDown);
+      Press(vk::kReturn);
+    }
+    When([] { return InMenu() && menu.screen == menu_screen::kMain; }, c.key);
+    if (c.watches) When([&] { return watched; }, vk::kEscape);
+    When([&] { return InMenu() && !said.empty(); }, vk::kEscape);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(said, c.word);
+    EXPECT_TRUE(word_before_cave);
+    EXPECT_EQ(in_game, c.watches);
+    EXPECT_EQ(watched, c.watches);
+  }
 }
 
 }  // namespace
