@@ -4,23 +4,30 @@
 set -euo pipefail
 # What to install: "play" (build and start the game), "test" (also run the
 # tests, the default) or "ci" (also the clang build, the packaging checks and
-# the benchmarks' tools). A player need not install a packager's tools.
+# the benchmarks' tools), or "web" (what builds the browser's site). A player
+# need not install a packager's tools.
 set_name=${1:-test}
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
 )
+# The WebAssembly toolchain: Debian's clang with the WASI C and C++ libraries.
+web_packages=(clang-19 lld-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
+              libclang-rt-19-dev-wasm32)
 case $set_name in
   play) ;;
+  web) packages+=("${web_packages[@]}") ;;
   test | ci)
     packages+=(xvfb xauth xdotool clang-format)
     if [ "$set_name" = ci ]; then
       packages+=(clang desktop-file-utils appstream groff-base lintian dpkg-dev file
                  valgrind python3)
+      # The browser build and its page tests (node and npm come with the machine).
+      packages+=("${web_packages[@]}" chromium)
     fi
     ;;
-  *) echo "usage: $0 [play|test|ci]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|test|ci|web]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

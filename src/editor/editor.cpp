@@ -80,8 +80,8 @@ int Wrap(int value, int first, int last) {
 }
 
 void StepTileList(int step) {
-  const auto* begin = kEditorTileList.begin();
-  const auto* end = kEditorTileList.end();
+  const auto* begin = kEditorTileList.data();
+  const auto* end = kEditorTileList.data() + kEditorTileList.size();
   const auto* at = std::find(begin, end, editor.ink_tile);
   if (at == end) return;
   const int n = static_cast<int>(kEditorTileList.size());

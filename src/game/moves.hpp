@@ -4,7 +4,7 @@
 // the tests, so all of them read and press a solution alike.
 #pragma once
 
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 #include "platform/window.hpp"
@@ -52,10 +52,15 @@ void ChangeKeys(HeldKeys held, HeldKeys wanted, Send&& send) {
 
 // The moves stored in a solution file: its first line, without the line
 // end or trailing blanks; empty when the file cannot be read.
+// On <cstdio>, which every build of the game has (the browser's has no
+// <fstream>).
 inline std::string ReadMovesFile(const std::string& path) {
-  std::ifstream in(path);
   std::string moves;
-  std::getline(in, moves);
+  if (FILE* in = std::fopen(path.c_str(), "rb")) {
+    for (int c = std::getc(in); c != EOF && c != '\n'; c = std::getc(in))
+      moves.push_back(static_cast<char>(c));
+    std::fclose(in);
+  }
   while (!moves.empty() && (moves.back() == '\r' || moves.back() == ' '))
     moves.pop_back();
   return moves;

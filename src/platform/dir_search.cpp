@@ -1,7 +1,12 @@
 #include "platform/dir_search.hpp"
 
 #include <algorithm>
+#ifdef __wasi__
+#include <dirent.h>
+#include <sys/stat.h>
+#else
 #include <filesystem>
+#endif
 
 namespace qz {
 namespace {
@@ -46,8 +51,36 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
   return Match(name.c_str(), pattern.c_str());
 }
 
+#ifdef __wasi__
+namespace {
+// WASI's C++ library has no std::filesystem: the same listing on the POSIX
+// calls it does have.
+bool ListFolder(const std::string& folder, const std::string& mask,
+                std::vector<SearchRec>* found) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!MatchesPattern(name, mask)) continue;
+    struct stat st;
+    if (::stat((prefix + name).c_str(), &st) != 0) continue;
+    const bool is_dir = S_ISDIR(st.st_mode);
+    if (!is_dir && !S_ISREG(st.st_mode)) continue;
+    SearchRec m;
+    m.name = name;
+    m.attributes = is_dir ? attr::kDirectory : attr::kArchive;
+    if (!name.empty() && name[0] == '.') m.attributes |= attr::kHidden;
+    if (!is_dir) m.size = static_cast<int64_t>(st.st_size);
+    found->push_back(std::move(m));
+  }
+  ::closedir(dir);
+  return true;
+}
+}  // namespace
+#endif
+
 int FindFirst(const std::string& pattern, int attributes, SearchRec& rec) {
-  namespace fs = std::filesystem;
   rec = SearchRec{};
   rec.exclude = ~attributes & (attr::kHidden | attr::kSystem | attr::kVolume |
                                attr::kDirectory);
@@ -56,10 +89,14 @@ int FindFirst(const std::string& pattern, int attributes, SearchRec& rec) {
       slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
   const std::string mask =
       slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+  std::vector<SearchRec> found;
+#ifdef __wasi__
+  if (!ListFolder(folder.empty() ? "." : folder, mask, &found)) return 3;
+#else
+  namespace fs = std::filesystem;
   std::error_code ec;
   fs::directory_iterator it(folder.empty() ? "." : folder, ec);
   if (ec) return 3;  // path not found
-  std::vector<SearchRec> found;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     const std::string name = it->path().filename().string();
@@ -78,6 +115,7 @@ int FindFirst(const std::string& pattern, int attributes, SearchRec& rec) {
     if (!dir) m.size = static_cast<int64_t>(it->file_size(ec2));
     found.push_back(std::move(m));
   }
+#endif
   // Served from the back, so keep them in reverse name order.
   std::sort(
       found.begin(), found.end(),

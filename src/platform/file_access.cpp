@@ -192,10 +192,12 @@ bool WriteFileAtomic(const std::string& link, const uint8_t* data,
   }
   if (fd < 0) return false;
 
-  struct stat old_file;
   bool ok = true;
+#ifndef __wasi__  // WASI files have no modes to keep
+  struct stat old_file;
   if (::stat(path.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode))
     ok = ::fchmod(fd, old_file.st_mode & 07777) == 0;
+#endif
   ok = ok && !Fails(AtomicWriteStep::kWrite) && WriteAll(fd, data, size);
   ok = ok && !Fails(AtomicWriteStep::kSync) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
