@@ -125,7 +125,22 @@ int OfferScore(HighScoreTable& table, int* naming_entry, int32_t score) {
 }
 
 int OfferScore(int32_t score) {
-  return OfferScore(high_scores.table, &high_scores.naming_entry, score);
+  const int fresh =
+      OfferScore(high_scores.table, &high_scores.naming_entry, score);
+  if (fresh == 0) return 0;
+  // The new entry came in at `fresh`; those below it moved down one place
+  // and the tenth dropped out.
+  auto& unsaved = high_scores.unsaved;
+  for (int i = kHighScoreCount - 1; i >= fresh; --i)
+    unsaved[i] = unsaved[i - 1];
+  unsaved[fresh - 1] = false;
+  return fresh;
+}
+
+bool AnyUnsavedScore() {
+  for (const bool u : high_scores.unsaved)
+    if (u) return true;
+  return false;
 }
 
 NameKeyResult NameEntryKey(HighScoreTable& table, int* naming_entry,
@@ -159,6 +174,7 @@ NameKeyResult NameEntryKey(HighScoreTable& table, int* naming_entry,
 }
 
 NameKeyResult HandleNamingKey(int32_t key) {
+  const int named = high_scores.naming_entry;
   const NameKeyResult result =
       NameEntryKey(high_scores.table, &high_scores.naming_entry, key);
   if (result == NameKeyResult::kFinished) {
@@ -166,7 +182,14 @@ NameKeyResult HandleNamingKey(int32_t key) {
     // the page that takes over.
     PumpMessages();
     FlushKeys();
-    SaveHighScores();
+    // A full disk or a folder gone: the page must not show the entry as
+    // kept when the next start will not find it. A later save that works
+    // keeps the whole table, and with it every entry marked before.
+    if (SaveHighScores()) {
+      high_scores.unsaved.fill(false);
+    } else {
+      high_scores.unsaved[named - 1] = true;
+    }
   }
   return result;
 }

@@ -50,6 +50,9 @@ struct HighScores {
   HighScoreTable table;
   // The entry whose name is being typed (1..10), 0 when none.
   int naming_entry = 0;
+  // Entries (by place, 0-based) whose save failed: they live in memory
+  // only, and the page says so until a later save keeps them.
+  std::array<bool, kHighScoreCount> unsaved{};
 };
 extern HighScores high_scores;
 
@@ -83,7 +86,12 @@ bool SaveHighScores();
 // placed below any equal score already there, named "" and made the one
 // being typed. Returns the entry number it took, 0 when it did not enter.
 int OfferScore(HighScoreTable& table, int* naming_entry, int32_t score);
+// The same on the game's table; entries pushed down keep their marks.
 int OfferScore(int32_t score);
+// Whether an entry shown is not in "High.scr".
+bool AnyUnsavedScore();
+// What the HEROES page says then.
+inline constexpr char kScoreNotSaved[] = "SCORE_NOT_SAVED";
 
 enum class NameKeyResult { kIgnored, kChanged, kFinished };
 // One key of the name entry (key codes, or character codes + 1024): Space,
@@ -93,7 +101,8 @@ enum class NameKeyResult { kIgnored, kChanged, kFinished };
 NameKeyResult NameEntryKey(HighScoreTable& table, int* naming_entry,
                            int32_t key);
 // The same on the game's table; Enter then lets the key's own character
-// arrive, drops it with whatever else is queued, and saves the table.
+// arrive, drops it with whatever else is queued, and saves the table,
+// marking the entry unsaved when the save fails.
 NameKeyResult HandleNamingKey(int32_t key);
 
 }  // namespace qz

@@ -138,13 +138,18 @@ void DrawHeroesPage() {
     const int32_t level = 255 - 16 * i;
     std::string name = entry.Name();
     int32_t colour = level << 16 | level << 8;
+    int32_t score_colour = level << 16 | level << 8 | level;
     if (k == naming) {
       colour = rgb::kBrightGreen;
       if (cursor_on) name += "%";
+    } else if (high_scores.unsaved[i]) {
+      colour = score_colour = rgb::kRed;
     }
     Text(40, y, name, colour);
-    Text(184, y, ScoreText(entry.score), level << 16 | level << 8 | level);
+    Text(184, y, ScoreText(entry.score), score_colour);
   }
+  // Below the tenth entry, the last line inside the box.
+  if (AnyUnsavedScore()) Text(48, 200, kScoreNotSaved, rgb::kRed);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "frontend/startup.hpp"
 #include "platform/display.hpp"
 #include "platform/files.hpp"
+#include "platform/window.hpp"
 #include "resources/images.hpp"
 #include "resources/listings.hpp"
 #include "temp_folder.hpp"
@@ -91,6 +92,53 @@ TEST_F(Screens, TheHeroesPageFadesDownTheTableAndBlinksTheTypingCursor) {
     EXPECT_EQ(At(40, 80)->rgb, rgb::kBrightGreen);
   }
   high_scores.naming_entry = 0;
+}
+
+// A save that fails (a full disk) leaves the entry in memory only: the
+// page shows it in red with a word below the table, until a later save
+// keeps the whole table; an entry pushed down keeps its mark.
+TEST_F(Screens, TheHeroesPageSaysWhichScoresWereNotSaved) {
+  const auto name_entry = [](int32_t score, const char* name, bool fail) {
+    ASSERT_NE(OfferScore(score), 0);
+    for (const char* c = name; *c != '\0'; ++c) HandleNamingKey(*c);
+    FailAtomicWritesAt(fail ? AtomicWriteStep::kWrite : AtomicWriteStep::kNone);
+    HandleNamingKey(vk::kReturn);
+    FailAtomicWritesAt(AtomicWriteStep::kNone);
+  };
+  const auto red_names = [this] {
+    std::vector<std::string> names;
+    for (int k = 1; k <= 10; ++k) {
+      const DrawnText* name = At(40, 48 + 16 * (k - 1));
+      const DrawnText* score = At(184, 48 + 16 * (k - 1));
+      if (name->rgb == rgb::kRed && score->rgb == rgb::kRed)
+        names.push_back(name->text);
+    }
+    return names;
+  };
+  const auto word = [this] {
+    const DrawnText* w = At(48, 200);
+    return w != nullptr && w->rgb == rgb::kRed ? w->text : std::string();
+  };
+  Draw(menu_screen::kHeroes);
+  EXPECT_EQ(word(), "");
+
+  name_entry(500, "ANN", true);
+  Draw(menu_screen::kHeroes);
+  EXPECT_EQ(red_names(), std::vector<std::string>{"ANN"});
+  EXPECT_EQ(word(), kScoreNotSaved);
+  EXPECT_TRUE(folder.Names().empty());
+
+  name_entry(900, "BOB", true);  // above ANN, which moves down
+  Draw(menu_screen::kHeroes);
+  EXPECT_EQ(red_names(), (std::vector<std::string>{"BOB", "ANN"}));
+
+  name_entry(300, "CY", false);  // keeps all three
+  Draw(menu_screen::kHeroes);
+  EXPECT_TRUE(red_names().empty());
+  EXPECT_EQ(word(), "");
+  high_scores.table = HighScoreTable{};
+  ASSERT_TRUE(LoadHighScores());
+  EXPECT_EQ(high_scores.table.Entry(2).Name(), "ANN");
 }
 
 TEST_F(Screens, ABrowserDrawsItsEntriesWithTheCursorMarked) {
