@@ -161,7 +161,11 @@ def explosions():
 
 
 # --- bonus-life shimmer ---------------------------------------------------
-GLOW = [(0.0, K), (0.35, 0x0C0C30), (0.6, 0x201C60), (0.8, 0x3830A0), (1.0, 0x6C60E0)]
+# Every empty cell of the cave shows these for five game seconds, so they
+# stay dark: a few sparks rising through black, and a faint glow sweeping
+# the diagonals. The rocks, diamonds and enemies around them keep their
+# contrast, and the cave reads as well as before the flash.
+SPARKS = [(3, 2, 0), (11, 7, 4), (6, 12, 7)]  # (x, y at frame 0, phase)
 
 
 def bonus():
@@ -170,14 +174,17 @@ def bonus():
         g = grid()
         for y in range(16):
             for x in range(16):
-                # Diagonal waves with a whole number of periods per cell, so
-                # the empty cells of the cave shimmer as one field.
+                # A whole number of periods per cell, so the cells join.
                 v = 0.5 + 0.5 * math.cos(2 * math.pi * ((x + y) / 16.0 - t / 10.0))
-                v = v ** 3
-                if noise(x, y, 7) > 0.93 and v > 0.5:
-                    g[y][x] = 0xA8A0FF
-                else:
-                    g[y][x] = ramp(GLOW, v)
+                if v > 0.9:
+                    g[y][x] = 0x0C0A28
+        for sx, sy, phase in SPARKS:
+            y0 = (sy - 2 * t) % 16  # rising two pixels a frame
+            bright = (t + phase) % 10 < 5  # each spark twinkles in its turn
+            g[y0][sx] = 0xF0ECFF if bright else 0x8C80F0
+            if bright:
+                for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                    g[(y0 + dy) % 16][(sx + dx) % 16] = 0x5C50C8
         frames.append(g)
     names = ['%02d-bonuslife%d' % (64 + i, i + 1) for i in range(9)] + ['73-bonuslifea']
     return names, frames
@@ -195,7 +202,9 @@ def wall_bricks():
     return rows
 
 
-MAGIC = [0x3C2890, 0x6448D0, 0x9C80F8, 0xD8C8FF]
+# The dimmest shade covers most of the bricks: it is the running wall's
+# colour, kept apart from every scheme's wall.
+MAGIC = [0x7A70A6, 0x9A90C8, 0xC0B8F0, 0xE8E4FF]
 
 
 def magic():
@@ -206,8 +215,8 @@ def magic():
         for y in range(16):
             for x in range(16):
                 ch = bricks[y][x]
-                if ch == 'P':
-                    g[y][x] = P
+                if ch == 'd':
+                    g[y][x] = 0x2C2C2C
                 elif ch == 'k':
                     g[y][x] = 0x141414
                 else:
@@ -261,7 +270,9 @@ def squares():
                 ring = int(max(abs(x - 7.5), abs(y - 7.5)))  # 0..7 from the centre
                 if ring == 6:
                     g[y][x] = 0x141414  # a dark rim, so two squares side by side part
-                elif ring in (1, 3, 5):
+                elif ring == 5:
+                    g[y][x] = 0xD06A18  # the square's own colour in every frame
+                elif ring in (1, 3):
                     g[y][x] = SQ[(ring // 2 + t) % 4]
                 elif ring == 0:
                     g[y][x] = 0xFCFCE8 if t % 2 == 0 else 0xF8E040
