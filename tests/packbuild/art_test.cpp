@@ -124,12 +124,14 @@ bool UsesKeys(const Picture& p) {
 
 // The cave's fabric takes the scheme's colours; the hero, diamonds and
 // enemies look the same in every cave, so they must not touch a key colour.
+// The running magic wall shines in colours of its own, so it never looks
+// like the cave's walls (asleep, the game draws it as the wall).
 TEST(ArtAssets, SchemesRecolourTheCaveButNotItsCreatures) {
-  for (int code : {2, 3, 5, 37, 74, 76})
+  for (int code : {2, 3, 5, 74, 76})
     EXPECT_TRUE(UsesKeys(Tile(code))) << TileName(code);
   for (int code = 6; code <= 36; ++code)
     EXPECT_FALSE(UsesKeys(Tile(code))) << TileName(code);
-  for (int code = 41; code <= 73; ++code)
+  for (int code = 37; code <= 73; ++code)
     EXPECT_FALSE(UsesKeys(Tile(code))) << TileName(code);
   for (int code = 78; code <= 81; ++code)
     EXPECT_FALSE(UsesKeys(Tile(code))) << TileName(code);
