@@ -41,17 +41,35 @@ void CopyNumbers(const CaveFields& f, CaveRecord* r) {
   r->color_scheme = editor.scheme;
 }
 
-void DrawFields(const CaveFields& f, int count) {
+constexpr int32_t kPageUp = 0x21;
+constexpr int32_t kPageDown = 0x22;
+// The keypad's digits come as codes of their own.
+constexpr int32_t kPad0 = 0x60;
+
+int32_t LabelColour(const FieldEntry& e, int field) {
+  return e.field == field ? rgb::kYellow : rgb::kWhite;
+}
+
+// The field taken shows its label in yellow; a number being typed shows in
+// white, to the right of its place, until Enter puts it in.
+void DrawFields(const CaveFields& f, const FieldEntry& e, int count) {
   for (int k = 0; k < count; ++k) {
     const FieldSpec& field_def = kCaveFields[k];
     const int32_t y = 96 + 8 * k;
-    EditorText(40, y, field_def.label, rgb::kWhite);
-    EditorText(field_def.digits == 3 ? 232 : 248, y,
-               PadLeft(IntToText(f[k]), "0", field_def.digits), rgb::kYellow);
+    EditorText(40, y, field_def.label, LabelColour(e, k));
+    const int32_t x = field_def.digits == 3 ? 232 : 248;
+    if (e.typing && e.field == k) {
+      EditorText(x, y, PadLeft(e.typed, " ", field_def.digits), rgb::kWhite);
+    } else {
+      EditorText(x, y, PadLeft(IntToText(f[k]), "0", field_def.digits),
+                 rgb::kYellow);
+    }
   }
+  EditorText(40, 184, kTypeHint, rgb::kGrey);
 }
 
-void DrawNewCave(const MemoryImage* piece, const CaveFields& f) {
+void DrawNewCave(const MemoryImage* piece, const CaveFields& f,
+                 const FieldEntry& e) {
   BeginFrame();
   ClearEditorTexts();
   DrawEditorPage(piece, {Heading(96, 24, "NEW CAVE")});
@@ -59,45 +77,54 @@ void DrawNewCave(const MemoryImage* piece, const CaveFields& f) {
   EditorText(40, 72, "cave______will_be_erased_using", rgb::kGrey);
   EditorText(80, 72, CaveName(editor.edited_cave), rgb::kYellow);
   EditorText(40, 80, "these_settings.", rgb::kGrey);
-  DrawFields(f, kFieldFillPattern);
-  EditorText(40, 176, kCaveFields[kFieldFillPattern].label, rgb::kWhite);
+  DrawFields(f, e, kFieldFillPattern);
+  EditorText(40, 176, kCaveFields[kFieldFillPattern].label,
+             LabelColour(e, kFieldFillPattern));
   DrawEditorTile(248, 172, kEditorTileList[f[kFieldFillPattern] - 1]);
   EditorText(40, 192, "ESC-exit ENTER-ok", rgb::kGrey);
   EndFrame();
 }
 
-void DrawProperties(const MemoryImage* piece, const CaveFields& f) {
+void DrawProperties(const MemoryImage* piece, const CaveFields& f,
+                    const FieldEntry& e) {
   BeginFrame();
   ClearEditorTexts();
   DrawEditorPage(piece,
                  {Heading(128, 16, "CAVE"), Heading(80, 32, "PROPERTIES")});
   EditorText(40, 64, "change_properties_of_cave", rgb::kGrey);
   EditorText(248, 64, CaveName(editor.edited_cave), rgb::kYellow);
-  DrawFields(f, kFieldFillPattern);
+  DrawFields(f, e, kFieldFillPattern);
   EditorText(40, 192, "ESC-exit ENTER-ok", rgb::kGrey);
   EndFrame();
 }
 
 // The loop both dialogs share; true when the player applied the values.
 bool RunFields(CaveFields* fields, int field_keys,
-               void (*draw)(const MemoryImage*, const CaveFields&)) {
+               void (*draw)(const MemoryImage*, const CaveFields&,
+                            const FieldEntry&)) {
   MemoryImage* piece = LoadFramePiece(editor.scheme);
-  bool apply = false;
-  for (;;) {
+  FieldEntry entry;
+  FieldKeyResult result = FieldKeyResult::kNone;
+  while (result == FieldKeyResult::kNone) {
     PumpMessages();
-    draw(piece, *fields);
+    draw(piece, *fields, entry);
     if (!KeyAvailable()) continue;
-    const int32_t key = ReadKey();
-    if (key == vk::kReturn) {
-      apply = true;
-      break;
-    }
-    if (key == vk::kEscape) break;
-    if (key >= vk::kF1 && key < vk::kF1 + field_keys)
-      StepField(fields, key - vk::kF1, ShiftDown());
+    result = FieldKey(fields, &entry, field_keys, ReadKey(), ShiftDown());
   }
   FreeImage(piece);
-  return apply;
+  return result == FieldKeyResult::kApply;
+}
+
+// A number typed goes into its field within the range, whichever end it
+// passed.
+void PutTyped(CaveFields* fields, FieldEntry* e) {
+  if (e->typing && !e->typed.empty()) {
+    const FieldSpec& def = kCaveFields[e->field];
+    (*fields)[e->field] =
+        std::clamp<int32_t>(std::stoi(e->typed), def.first, def.last);
+  }
+  e->typing = false;
+  e->typed.clear();
 }
 
 }  // namespace
@@ -114,6 +141,73 @@ void StepField(CaveFields* fields, int field, bool back) {
   } else {
     v = std::clamp(next, field_def.first, field_def.last);
   }
+}
+
+void StepFieldByTen(CaveFields* fields, int field, bool back) {
+  const FieldSpec& def = kCaveFields[field];
+  int32_t& v = (*fields)[field];
+  if (def.wraps && v == (back ? def.first : def.last)) {
+    v = back ? def.last : def.first;
+    return;
+  }
+  v = std::clamp(back ? v - 10 : v + 10, def.first, def.last);
+}
+
+FieldKeyResult FieldKey(CaveFields* fields, FieldEntry* e, int field_keys,
+                        int32_t key, bool shift) {
+  const FieldSpec& def = kCaveFields[e->field];
+  // The fill pattern shows a tile, not a number: its key steps it only.
+  const bool numeric = def.digits > 0;
+  int digit = -1;
+  if (key >= '0' && key <= '9') digit = key - '0';
+  if (key >= kPad0 && key <= kPad0 + 9) digit = key - kPad0;
+  if (digit >= 0) {
+    if (!numeric) return FieldKeyResult::kNone;
+    if (!e->typing) {
+      e->typing = true;
+      e->typed.clear();
+    }
+    if (static_cast<int>(e->typed.size()) < def.digits)
+      e->typed += static_cast<char>('0' + digit);
+    return FieldKeyResult::kNone;
+  }
+  switch (key) {
+    case vk::kBack:
+      if (e->typing && !e->typed.empty()) e->typed.pop_back();
+      return FieldKeyResult::kNone;
+    case vk::kReturn:
+      if (e->typing) {
+        PutTyped(fields, e);
+        return FieldKeyResult::kNone;
+      }
+      return FieldKeyResult::kApply;
+    case vk::kEscape:
+      if (e->typing) {
+        e->typing = false;
+        e->typed.clear();
+        return FieldKeyResult::kNone;
+      }
+      return FieldKeyResult::kLeave;
+    case vk::kUp:
+    case vk::kDown:
+      PutTyped(fields, e);
+      e->field =
+          (e->field + (key == vk::kUp ? field_keys - 1 : 1)) % field_keys;
+      return FieldKeyResult::kNone;
+    case kPageUp:
+    case kPageDown:
+      PutTyped(fields, e);
+      if (numeric) StepFieldByTen(fields, e->field, key == kPageDown);
+      return FieldKeyResult::kNone;
+    default:
+      break;
+  }
+  if (key >= vk::kF1 && key < vk::kF1 + field_keys) {
+    PutTyped(fields, e);
+    e->field = key - vk::kF1;
+    StepField(fields, e->field, shift);
+  }
+  return FieldKeyResult::kNone;
 }
 
 CaveFields NewCaveFields(int cave) {

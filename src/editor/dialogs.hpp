@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace qz {
@@ -32,11 +33,34 @@ struct FieldSpec {
   int32_t digits;  // shown padded with "0"; 0 for the fill pattern's tile
 };
 extern const std::array<FieldSpec, kFieldCount> kCaveFields;
+// The dialogs' line saying the numbers can be typed and stepped by ten.
+inline constexpr char kTypeHint[] = "or_type_0-9,pgup/pgdn";
 
 using CaveFields = std::array<int32_t, kFieldCount>;
 
 // One press of a field's key; `back` while Shift is held.
 void StepField(CaveFields* fields, int field, bool back);
+// Page Up / Page Down: ten steps at once, stopping at the end of the range;
+// a field that wraps goes round only from the end itself.
+void StepFieldByTen(CaveFields* fields, int field, bool back);
+
+// Which field the digits, Page Up and Page Down, and Up and Down act on,
+// and the number being typed into it.
+struct FieldEntry {
+  int field = kFieldWidth;
+  bool typing = false;
+  std::string typed;  // the digits so far, at most the field's digit count
+};
+
+enum class FieldKeyResult { kNone, kApply, kLeave };
+// One key in a dialog with `field_keys` fields (F1 onwards): a function key
+// takes its field and steps it; Up and Down move between the fields;
+// digits type a number into the field taken (Backspace corrects); Enter
+// puts the number typed into the field, within its range, and applies the
+// dialog when nothing is being typed; Esc drops the number typed, and
+// leaves the dialog when nothing is.
+FieldKeyResult FieldKey(CaveFields* fields, FieldEntry* entry, int field_keys,
+                        int32_t key, bool shift);
 
 // What the dialogs open with: for a new cave by its kind (cave or
 // intermission), for the properties from the working cave and its record.

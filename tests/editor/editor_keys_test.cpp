@@ -196,6 +196,95 @@ TEST(EditorFields, StepsStayAtTheEndsOrWrap) {
   }
 }
 
+// Keys in a dialog of ten fields, from the new-cave values (width 40,
+// height 22, time 150, diamonds 30, 10, 10, amoeba 0, slime 0, magic 0,
+// sand): what each field holds afterwards, and what the last key did.
+TEST(EditorFields, DigitsTypeAndPageKeysStepByTen) {
+  constexpr int kPgUp = 0x21, kPgDn = 0x22, kF1 = 0x70, kF2 = 0x71, kF3 = 0x72,
+                kF4 = 0x73, kF7 = 0x76, kF10 = 0x79;
+  const int kUp = vk::kUp, kDown = vk::kDown, kEnter = vk::kReturn,
+            kEsc = vk::kEscape, kBack = vk::kBack;
+  struct Case {
+    const char* what;
+    std::vector<int32_t> keys;
+    int field;
+    int32_t want;
+    FieldKeyResult last = FieldKeyResult::kNone;
+  };
+  const std::vector<Case> cases = {
+      {"width typed, taken first", {'2', '4', kEnter}, kFieldWidth, 24},
+      {"Enter with nothing typed applies",
+       {'2', '4', kEnter, kEnter},
+       kFieldWidth,
+       24,
+       FieldKeyResult::kApply},
+      {"keypad digits", {0x62, 0x66, kEnter}, kFieldWidth, 26},
+      {"below the range", {'5', kEnter}, kFieldWidth, 20},
+      {"above the range", {'9', '9', kEnter}, kFieldHeight - 1, 64},
+      {"a field's key takes it", {kF4, '3', kEnter}, kFieldDiamondsNeeded, 3},
+      {"Down takes the next",
+       {kDown, kDown, '9', '9', '9', '9', kEnter},
+       kFieldTime,
+       999},
+      {"Up from the first takes the last",
+       {kUp, kF3, kF3, '7', kEnter},
+       kFieldTime,
+       7},
+      {"Backspace corrects",
+       {kF2, '3', '9', kBack, '0', kEnter},
+       kFieldHeight,
+       30},
+      {"all typed away keeps the value", {'3', kBack, kEnter}, kFieldWidth, 40},
+      {"Esc drops the number, then leaves", {'3', kEsc}, kFieldWidth, 40},
+      {"a second Esc leaves",
+       {'3', kEsc, kEsc},
+       kFieldWidth,
+       40,
+       FieldKeyResult::kLeave},
+      {"another key puts the number in", {'3', '3', kF2}, kFieldWidth, 33},
+      {"Page Up ten on", {kPgUp}, kFieldWidth, 50},
+      {"Page Down stops at the end", {kPgDn, kPgDn}, kFieldWidth, 20},
+      {"a wrapping field stops at its end",
+       {kF3, kPgUp, kPgUp, kPgUp, kPgUp, kPgUp, kPgUp, kPgUp, kPgUp, kPgUp},
+       kFieldTime,
+       241},
+      {"and goes round from it",
+       {kDown, kDown, kDown, kDown, kDown, kDown, kPgDn},
+       kFieldAmoebaTime,
+       999},
+      {"twice",
+       {kDown, kDown, kDown, kDown, kDown, kDown, kPgDn, kPgDn},
+       kFieldAmoebaTime,
+       989},
+      {"a function key still steps one", {kF7}, kFieldAmoebaTime, 1},
+      {"typed, then ten on", {'2', '1', kPgUp}, kFieldWidth, 31},
+      {"the fill pattern takes no digits",
+       {kF10, '5', kEnter},
+       kFieldFillPattern,
+       3,
+       FieldKeyResult::kApply},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CaveFields f = NewCaveFields(1);
+    FieldEntry entry;
+    FieldKeyResult last = FieldKeyResult::kNone;
+    for (int32_t key : c.keys)
+      last = FieldKey(&f, &entry, kFieldCount, key, false);
+    EXPECT_EQ(f[c.field], c.want);
+    EXPECT_EQ(last, c.last);
+  }
+  // Shift with a field's key steps back as ever; the properties dialog has
+  // nine fields, so Up from the first takes the ninth.
+  CaveFields f = NewCaveFields(1);
+  FieldEntry entry;
+  FieldKey(&f, &entry, kFieldCount, kF1, true);
+  EXPECT_EQ(f[kFieldWidth], 39);
+  FieldEntry nine;
+  FieldKey(&f, &nine, kFieldFillPattern, kUp, false);
+  EXPECT_EQ(nine.field, kFieldMagicWallTime);
+}
+
 TEST(EditorFields, NewCavesStartByKind) {
   const CaveFields a = NewCaveFields(1);
   const CaveFields x2 = NewCaveFields(18);

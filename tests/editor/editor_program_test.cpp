@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/dialogs.hpp"
 #include "editor/scheme_editor.hpp"
 #include "editor_run.hpp"
 #include "game/view.hpp"
@@ -254,6 +255,46 @@ TEST_F(EditorRun, PropertiesGrowACaveWithBlocksAndKeepTheOldBorder) {
     EXPECT_EQ(r.map[CellIndex(23, y)], tile::kMapEmpty);
   }
   EXPECT_EQ(r.map[CellIndex(10, 15)], tile::kMapEmpty);
+}
+
+// Width 40 to 20 and diamonds 30 to 3 without twenty presses of a key: the
+// number typed shows in white until Enter puts it in, the field taken has
+// its label in yellow, and the dialog applies on the next Enter.
+TEST_F(EditorRun, TheDialogsTakeTypedNumbers) {
+  EnterEditor();
+  Press(kF2);
+  Press('2', '2');
+  Press('0', '0');
+  Then(
+      [this] {
+        EXPECT_EQ(TextAt(232, 96), " 20");
+        EXPECT_EQ(ShownAt(232, 96)->rgb, rgb::kWhite);
+        EXPECT_EQ(ShownAt(40, 96)->rgb, rgb::kYellow);
+        EXPECT_EQ(ShownAt(40, 104)->rgb, rgb::kWhite);
+        EXPECT_EQ(TextAt(40, 184), kTypeHint);
+      },
+      20);
+  Press(vk::kReturn);
+  Press(vk::kDown, 3, 0);  // diamonds needed
+  Press('3', '3');
+  Press(vk::kReturn);
+  Press(0x21);  // Page Up: ten more
+  Then(
+      [this] {
+        EXPECT_EQ(TextAt(232, 96), "020");
+        EXPECT_EQ(ShownAt(232, 96)->rgb, rgb::kYellow);
+        EXPECT_EQ(TextAt(248, 120), "13");
+        EXPECT_EQ(ShownAt(40, 120)->rgb, rgb::kYellow);
+        EXPECT_TRUE(testing::On(EditorScreen::kProperties));
+      },
+      20);
+  Press(vk::kReturn);
+  Then([] { EXPECT_TRUE(testing::Editing()); });
+  LeaveEditorAndGame();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Finished());
+  EXPECT_EQ(episode.Cave(1).width, 20);
+  EXPECT_EQ(episode.Cave(1).diamonds_needed, 13);
 }
 
 TEST_F(EditorRun, ANewCaveWithFillPattern14IsABorderRoundEmptySpace) {
