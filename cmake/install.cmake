@@ -13,6 +13,20 @@ if(TARGET quarvel-zint)
   target_compile_definitions(quarvel-zint PRIVATE QZ_VERSION="${PROJECT_VERSION}")
 endif()
 
+# The build folder is a portable copy: the game started from it (as
+# scripts/play.sh does) keeps High.scr, recordings and saves beside itself.
+# An installed game has no such file and keeps them in the player's folder.
+file(WRITE ${CMAKE_BINARY_DIR}/portable.txt
+"This folder is a portable copy of Quarvel Zint: the game started from here
+keeps High.scr, its recordings and the editor's files in this folder.
+Remove this file to keep them in $XDG_DATA_HOME/quarvel-zint instead
+(~/.local/share/quarvel-zint when XDG_DATA_HOME is not set).
+")
+
+# Files only the Debian package holds (packaging/build-deb.sh sets this): a
+# plain install has no use for lintian's notes or Debian's change log.
+option(QZ_DEBIAN_PACKAGE "Install the files of the Debian package" OFF)
+
 # --- icons: drawn from assets/icons/quarvel.art at every size, and the same
 # picture for the window.
 find_package(PNG REQUIRED)
@@ -55,14 +69,17 @@ foreach(page ${QZ_MAN_PAGES})
     VERBATIM)
   list(APPEND QZ_MAN_FILES ${out}.gz)
 endforeach()
-set(QZ_CHANGELOG ${CMAKE_BINARY_DIR}/man/changelog.Debian.gz)
-add_custom_command(
-  OUTPUT ${QZ_CHANGELOG}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/changelog
-          ${CMAKE_BINARY_DIR}/man/changelog.Debian
-  COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/man/changelog.Debian
-  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
-  VERBATIM)
+set(QZ_CHANGELOG)
+if(QZ_DEBIAN_PACKAGE)
+  set(QZ_CHANGELOG ${CMAKE_BINARY_DIR}/man/changelog.Debian.gz)
+  add_custom_command(
+    OUTPUT ${QZ_CHANGELOG}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/changelog
+            ${CMAKE_BINARY_DIR}/man/changelog.Debian
+    COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/man/changelog.Debian
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+    VERBATIM)
+endif()
 add_custom_target(man_pages ALL DEPENDS ${QZ_MAN_FILES} ${QZ_CHANGELOG})
 
 # --- what goes where.
@@ -70,8 +87,7 @@ install(TARGETS quarvel-zint quarvel-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BI
 install(CODE "
   set(QZ_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(QZ_INSTALL_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
-  set(QZ_DESKTOP_IN \"${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.desktop.in\")
-  set(QZ_DESKTOP_OUT \"${CMAKE_BINARY_DIR}/desktop/${QZ_APP_ID}.desktop\")")
+  set(QZ_DESKTOP_IN \"${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.desktop.in\")")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/packaging/install-desktop-entry.cmake)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -88,8 +104,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/behaviour-n
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # lintian's notes on the package, where lintian reads them.
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${QZ_PACKAGE})
+if(QZ_DEBIAN_PACKAGE)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${QZ_PACKAGE})
+endif()
 
 # --- the Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME ${QZ_PACKAGE})

@@ -4,8 +4,9 @@
 set -euo pipefail
 # What to install: "play" (build and start the game), "test" (also run the
 # tests, the default) or "ci" (also the clang build, the packaging checks and
-# the benchmarks' tools), or "web" (what builds the browser's site). A player
-# need not install a packager's tools.
+# the benchmarks' tools), "web" (what builds the browser's site) or "package"
+# ("play" and what building the Debian package takes). A player need not
+# install a packager's tools.
 set_name=${1:-test}
 packages=(
   cmake ninja-build g++ pkg-config
@@ -18,6 +19,7 @@ web_packages=(clang-19 lld-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wa
 case $set_name in
   play) ;;
   web) packages+=("${web_packages[@]}") ;;
+  package) packages+=(dpkg-dev file) ;;
   test | ci)
     packages+=(xvfb xauth xdotool clang-format)
     if [ "$set_name" = ci ]; then
@@ -27,7 +29,7 @@ case $set_name in
       packages+=("${web_packages[@]}" chromium)
     fi
     ;;
-  *) echo "usage: $0 [play|test|ci|web]" >&2; exit 2 ;;
+  *) echo "usage: $0 [play|test|ci|web|package]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

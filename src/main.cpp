@@ -1,5 +1,6 @@
 // Quarvel Zint: the game on SDL. Without options it starts full screen and
-// keeps its files beside the executable or in the user's data folder.
+// keeps its files in the user's data folder (beside the executable only in
+// a portable copy).
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "base/text.hpp"
 #include "platform/files.hpp"
 #include "platform/sdl_host.hpp"
 #include "program.hpp"
@@ -33,8 +35,9 @@ constexpr char kUsage[] =
     "\n"
     "Without --data-dir the game reads episode files and tilesets from\n"
     "$XDG_DATA_HOME/quarvel-zint (else ~/.local/share/quarvel-zint) and from\n"
-    "the folder of the executable, and writes beside the executable when it\n"
-    "may, else into the user's folder. See quarvel-zint(6).\n";
+    "the folder of the executable, and writes High.scr, recordings and the\n"
+    "editor's files into the first, unless a file portable.txt beside the\n"
+    "executable makes that folder a portable copy. See quarvel-zint(6).\n";
 
 int UsageError(const std::string& what) {
   std::fprintf(stderr, "quarvel-zint: %s\n%s", what.c_str(), kUsage);
@@ -71,9 +74,10 @@ int main(int argc, char** argv) {
       if (data_dir.empty()) return UsageError("--data-dir needs a folder");
       have_data_dir = true;
     } else if (!arg.empty() && arg[0] == '-') {
-      return UsageError("unknown option '" + arg + "'");
+      return UsageError("unknown option '" + qz::ShownForTerminal(arg) + "'");
     } else {
-      return UsageError("unexpected argument '" + arg + "'");
+      return UsageError("unexpected argument '" + qz::ShownForTerminal(arg) +
+                        "'");
     }
   }
   if (have_data_dir) {
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
     struct stat st;
     if (::stat(data_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
       std::fprintf(stderr, "quarvel-zint: --data-dir %s: no such folder\n",
-                   data_dir.c_str());
+                   qz::ShownForTerminal(data_dir).c_str());
       return 2;
     }
     if (data_dir.back() != '/') data_dir += '/';

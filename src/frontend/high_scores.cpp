@@ -89,9 +89,10 @@ bool LoadHighScoreFile(const std::string& path, HighScoreTable* table) {
 }
 
 bool LoadHighScores() {
-  return LoadHighScoreFile(
-      ResolveFileNoCase(ProgramDirectory(), kHighScoreFile),
-      &high_scores.table);
+  // Scores an older copy kept beside itself still count until the game
+  // keeps its own where it writes.
+  return LoadHighScoreFile(ResolveKeptNoCase(kHighScoreFile),
+                           &high_scores.table);
 }
 
 bool SaveHighScores() {

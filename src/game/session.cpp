@@ -216,6 +216,10 @@ CaveOutcome GamePass() {
   // While the display was away the cave stood still: the scans the tick
   // counted meanwhile would otherwise all run at once on its return.
   if (DisplayHolds() != holds) session.pending_scans = 0;
+  // A player who looks away finds the cave paused, as by the Pause key
+  // (which the recording keeps like any other).
+  if (TakeFocusLoss() && session.game_state == kPlaying && !PlaybackActive())
+    QueueKeyFirst(vk::kPause);
   int32_t key = 0;
   const bool keyed = TapNextKey(&key);
   if (keyed) HandleKey(key);

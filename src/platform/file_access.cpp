@@ -36,14 +36,27 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether a link may be followed for the player: theirs or root's, as the
+// kernel's protected-links rule allows in a folder others may write. A link
+// planted by another user could otherwise turn a save of ours into a write
+// over any file of the player's.
+bool TrustedLink(const struct stat& link) {
+  return link.st_uid == ::geteuid() || link.st_uid == 0;
+}
+
 // The path a chain of links ends at (the path itself when it is no link);
 // the end need not exist yet. A chain too long, or looping, is left as it
-// is, and the save then replaces the link as any file.
+// is, and the save then replaces the link as any file. "" with errno EACCES
+// when a link on the way is not one to follow.
 std::string FollowLinks(const std::string& path) {
   std::string at = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
     if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    if (!TrustedLink(st)) {
+      errno = EACCES;
+      return {};
+    }
     std::string target(PATH_MAX, '\0');
     const ssize_t n = ::readlink(at.c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
@@ -87,7 +100,12 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }  // namespace
 
 int OpenRegularFile(const std::string& path, uint64_t* size) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // The chain of links is walked here, so the open itself follows none: a
+  // link put in place meanwhile is refused, not followed.
+  const std::string end = FollowLinks(path);
+  if (end.empty()) return -1;
+  const int fd =
+      ::open(end.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return -1;
   struct stat st;
   const bool stated = ::fstat(fd, &st) == 0;
@@ -167,6 +185,7 @@ bool WriteFileAtomic(const std::string& link, const uint8_t* data,
   // A save through a link updates the file it points to, so the link (and
   // whatever else points there) keeps working.
   const std::string path = FollowLinks(link);
+  if (path.empty()) return false;
   const auto slash = path.find_last_of('/');
   const std::string folder =
       slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

@@ -1,6 +1,8 @@
 #include "platform/files.hpp"
 
-#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include "platform/host.hpp"
 
@@ -20,18 +22,49 @@ std::string ExecutableFolder(Host& host) {
   const auto slash = exe.find_last_of('/');
   return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
 }
+
+bool IsPortable(const std::string& folder) {
+  struct stat st;
+  return !folder.empty() &&
+         ::stat((folder + kPortableMarker).c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+std::string WithSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
 }  // namespace
 
 std::string ProgramFolderFromHost() {
   Host& host = TheHost();
   const std::string folder = ExecutableFolder(host);
-  // An installed game lives in a folder its player may not write to; then
-  // the loose files (scores, caves) go to the user's own data folder.
-  if (!folder.empty() && ::access(folder.c_str(), W_OK) != 0) {
-    std::string own = host.UserDataFolder();
-    if (!own.empty()) return own;
+  if (IsPortable(folder)) return folder;
+  const std::string own = WithSlash(host.UserDataFolder());
+  if (own.empty()) return folder;
+  // Made on first use; should that fail, the saves fail and say so.
+  MakeFolders(own);
+  return own;
+}
+
+std::string UserDataFolderFrom(const char* xdg_data_home, const char* home) {
+  if (xdg_data_home != nullptr && xdg_data_home[0] == '/')
+    return WithSlash(xdg_data_home) + "quarvel-zint/";
+  if (home != nullptr && home[0] == '/')
+    return WithSlash(home) + ".local/share/quarvel-zint/";
+  return {};
+}
+
+bool MakeFolders(const std::string& path) {
+  struct stat st;
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part =
+        end == std::string::npos ? path : path.substr(0, end);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return false;
+    if (end == std::string::npos || end + 1 >= path.size()) break;
   }
-  return folder;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void SetProgramDirectory(std::string folder) {
@@ -48,9 +81,9 @@ std::vector<std::string> ReadingFolders() {
   if (g_overridden) return {g_override};
   Host& host = TheHost();
   std::vector<std::string> folders;
-  for (std::string folder : {host.UserDataFolder(), ExecutableFolder(host)}) {
+  for (std::string folder :
+       {WithSlash(host.UserDataFolder()), ExecutableFolder(host)}) {
     if (folder.empty()) continue;
-    if (folder.back() != '/') folder += '/';
     bool known = false;
     for (const std::string& f : folders) known = known || f == folder;
     if (!known) folders.push_back(std::move(folder));
@@ -66,6 +99,12 @@ std::string ResolveReadableNoCase(const std::string& name) {
     if (!found.empty()) return folder + found;
   }
   return ResolveFileNoCase(ProgramDirectory(), name);
+}
+
+std::string ResolveKeptNoCase(const std::string& name) {
+  const std::string folder = ProgramDirectory();
+  const std::string found = FindFileNoCase(folder, name);
+  return found.empty() ? ResolveReadableNoCase(name) : folder + found;
 }
 
 }  // namespace qz

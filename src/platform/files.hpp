@@ -8,12 +8,26 @@
 
 namespace qz {
 
-// The folder the game reads its loose files from and writes into, ending
-// with "/"; "" when the host knows no program path.
+// The folder the game writes its loose files into (High.scr, saves,
+// recordings), ending with "/"; "" when the host knows no program path.
 std::string ProgramDirectory();
-// What ProgramDirectory gives without an override: the executable's
-// folder, or the user's data folder when the executable's is not writable.
+// What ProgramDirectory gives without an override: the executable's folder
+// when it is a portable copy (kPortableMarker lies beside the executable),
+// else the user's data folder, made on first use. A host that knows no
+// user folder keeps the executable's. An install prefix, even one the
+// player owns, never gets game data beside its programs.
 std::string ProgramFolderFromHost();
+// The file that makes the executable's folder a portable copy: the build
+// folder has one, as an unpacked archive may; an installed game has none.
+inline constexpr char kPortableMarker[] = "portable.txt";
+// The user's data folder as the base-directory rules give it:
+// $XDG_DATA_HOME/quarvel-zint/ when that is an absolute path (a relative one
+// is ignored), else $HOME/.local/share/quarvel-zint/; "" when neither
+// helps. Not made here.
+std::string UserDataFolderFrom(const char* xdg_data_home, const char* home);
+// Makes `path` and any missing parents, new ones only for their owner
+// (0700, as the base-directory rules ask); true when it is a folder after.
+bool MakeFolders(const std::string& path);
 // For tests, the tool and --data-dir: use this folder instead (must end
 // with "/"), for reading as well as writing.
 void SetProgramDirectory(std::string folder);
@@ -29,6 +43,11 @@ std::vector<std::string> ReadingFolders();
 // matches it), joined with the spelling found there; when none does,
 // ResolveFileNoCase(ProgramDirectory(), name).
 std::string ResolveReadableNoCase(const std::string& name);
+// A file the game keeps and rewrites (High.scr): the copy in
+// ProgramDirectory() when there is one, else the first found by
+// ResolveReadableNoCase, so what an older copy kept beside itself is still
+// read; saves go to ProgramDirectory() all the same.
+std::string ResolveKeptNoCase(const std::string& name);
 
 // File names are matched without regard to case (A..Z against a..z only), as
 // players coming from other systems expect: an existing "high.scr" serves for

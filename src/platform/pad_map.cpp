@@ -1,7 +1,10 @@
 #include "platform/pad_map.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
+#include "platform/files.hpp"
 #include "platform/keymap.hpp"
 #include "platform/window.hpp"
 
@@ -240,6 +243,24 @@ void ApplyPadInput(const PadInput& input, PadSet* pads, uint32_t now,
     case PadInput::Kind::kAxis:
       pads->Axis(input.pad, input.axis, input.value, now, out);
       break;
+  }
+}
+
+const char* ReadPadMappingFile(const std::string& path, std::string* text) {
+  std::vector<uint8_t> bytes;
+  if (ReadRegularFile(path, kLongestPadMappingFile, &bytes)) {
+    text->assign(bytes.begin(), bytes.end());
+    return nullptr;
+  }
+  switch (errno) {
+    case ENOENT:
+      return kNoSuchPadMappingFile;
+    case EFBIG:
+      return "too large for a pad mapping file (over 4 MiB), not read";
+    case EINVAL:
+      return "not a regular file, not read";
+    default:
+      return std::strerror(errno);
   }
 }
 

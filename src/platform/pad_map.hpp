@@ -4,7 +4,9 @@
 // the SDL host and the headless one, and tested without SDL.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -121,5 +123,17 @@ struct PadInput {
 // says the game is.
 void ApplyPadInput(const PadInput& input, PadSet* pads, uint32_t now,
                    std::vector<HostEvent>* out);
+
+// Pad mapping files (gamecontrollerdb.txt) are read by the game and handed
+// to SDL from memory. The largest known collection of mappings is well
+// under a megabyte; more than this is no mapping file.
+inline constexpr size_t kLongestPadMappingFile = size_t{4} << 20;
+// Why a file that is not there was not read: not worth a word unless the
+// player named the file.
+inline constexpr char kNoSuchPadMappingFile[] = "no such file";
+// The mapping text of `path`, when it is a regular file of at most
+// kLongestPadMappingFile; the open never waits. nullptr on success, else
+// why not, in words for stderr.
+const char* ReadPadMappingFile(const std::string& path, std::string* text);
 
 }  // namespace qz

@@ -1,6 +1,8 @@
 #include "platform/sdl_host.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/text.hpp"
+#include "platform/files.hpp"
 #include "platform/keymap.hpp"
 #include "platform/pad_map.hpp"
+#include "platform/screen_fit.hpp"
 #include "platform/window.hpp"
 #include "platform/window_icon.hpp"
 
@@ -81,6 +86,39 @@ bool GpuLikely() {
   return false;
 }
 
+// Whether this machine has a sound device to be heard from: a sound card's
+// playback device, a sound server's socket, or a driver the player chose.
+bool SoundDeviceExpected() {
+  if (HintGiven(SDL_HINT_AUDIODRIVER)) return true;
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/dev/snd", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("pcmC", 0) == 0 && name.back() == 'p') return true;
+  }
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr)
+    for (const char* socket : {"/pulse/native", "/pipewire-0"})
+      if (::access((std::string(run) + socket).c_str(), F_OK) == 0) return true;
+  return false;
+}
+
+// ALSA writes its own complaints to stderr, several lines of them when the
+// machine has no sound card; what matters reaches the player through
+// SoundDeviceExpected's one line instead.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+void QuietAlsa() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver == nullptr || std::strcmp(driver, "alsa") != 0) return;
+  void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (alsa == nullptr) return;
+  using Handler =
+      void (*)(const char*, int, const char*, int, const char*, ...);
+  if (auto set = reinterpret_cast<int (*)(Handler)>(
+          ::dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&QuietAlsaError);
+  ::dlclose(alsa);
+}
+
 }  // namespace
 
 // Hands SDL's audio thread the mixer's samples (defined below the state).
@@ -114,8 +152,12 @@ struct SdlHost::State {
   bool fullscreen = true;
   bool start_fullscreen = true;
   bool minimized = false;
+  bool maximized = false;
   bool hidden = false;
   bool focused = true;  // until told otherwise: a window manager may never say
+  // The window's size out of full screen, as the player last made it.
+  int window_w = kW * kWindowScale;
+  int window_h = kH * kWindowScale;
   bool available = true;
 
   // --- input ---
@@ -137,13 +179,14 @@ struct SdlHost::State {
   uint32_t next_timer_id = 1;
 
   // --- audio ---
+  bool audio_started = false;   // SDL's audio, on the main thread
   SDL_AudioDeviceID audio = 0;  // set by audio_opening, read after it ends
   AudioCallback audio_callback = nullptr;
   int audio_rate = 0;
   std::thread audio_opening;
 
+  // On the audio thread, once the main thread has started SDL's audio.
   void OpenAudioDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want;
     SDL_zero(want);
     want.freq = kAudioRate;
@@ -156,7 +199,10 @@ struct SdlHost::State {
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
         nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      // Silence is no fault where there is no sound device; where there is
+      // one, the player hears why nothing plays.
+      if (SoundDeviceExpected())
+        std::fprintf(stderr, "quarvel-zint: no sound: %s\n", SDL_GetError());
       return;
     }
     audio_rate = have.freq;
@@ -203,6 +249,15 @@ struct SdlHost::State {
     SDL_UnlockTexture(texture);
   }
 
+  // Where the picture goes in the renderer's output, in its pixels (more
+  // than the window's on a HiDPI screen).
+  ScreenRect Picture() const {
+    int w = 0, h = 0;
+    if (renderer == nullptr || SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+      return {};
+    return FitScreen(w, h);
+  }
+
   // Shows what the texture holds. The time stamp is taken before
   // presenting and the next present is one refresh on from the last one's
   // due time, so presents keep the display's pace however long one takes.
@@ -210,7 +265,9 @@ struct SdlHost::State {
     const Clock::time_point now = Clock::now();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    const ScreenRect fit = Picture();
+    const SDL_Rect to{fit.x, fit.y, fit.w, fit.h};
+    SDL_RenderCopy(renderer, texture, nullptr, &to);
     SDL_RenderPresent(renderer);
     next_present += refresh;
     // Fallen behind (a stall, a long first frame): the pace starts afresh.
@@ -225,12 +282,10 @@ struct SdlHost::State {
     if (smoke_report && !first_present_done) {
       int w = 0, h = 0;
       SDL_GetRendererOutputSize(renderer, &w, &h);
-      float sx = 1, sy = 1;
-      SDL_RenderGetScale(renderer, &sx, &sy);
       std::fprintf(
           stderr,
           "quarvel-zint: first frame presented (output %dx%d, scale %g)\n", w,
-          h, static_cast<double>(sx));
+          h, static_cast<double>(fit.w) / kW);
     }
     first_present_done = true;
   }
@@ -280,7 +335,8 @@ struct SdlHost::State {
     DesktopSize(&w, &h);
     return SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+        SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI |
+            SDL_WINDOW_RESIZABLE);
   }
 
   void EnterFullscreen() {
@@ -296,7 +352,7 @@ struct SdlHost::State {
     if (window == nullptr) return;
     if (fullscreen) {
       SDL_SetWindowFullscreen(window, 0);
-      SDL_SetWindowSize(window, kW * kWindowScale, kH * kWindowScale);
+      SDL_SetWindowSize(window, window_w, window_h);
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED,
                             SDL_WINDOWPOS_CENTERED);
     } else {
@@ -333,10 +389,21 @@ struct SdlHost::State {
     Append(events);
   }
 
-  // The renderer's logical size already maps the pointer to the 320x240
-  // screen; the letterbox bars map outside it.
-  static HostEvent Motion(const SDL_MouseMotionEvent& m) {
-    return MouseMoveEvent(m.x, m.y, (m.state & SDL_BUTTON_LMASK) != 0,
+  // The pointer from the window's coordinates to the 320x240 screen; the
+  // letterbox bars map outside it.
+  HostEvent Motion(const SDL_MouseMotionEvent& m) const {
+    int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
+    int x = m.x, y = m.y;
+    if (renderer != nullptr && window != nullptr &&
+        SDL_GetRendererOutputSize(renderer, &out_w, &out_h) == 0) {
+      SDL_GetWindowSize(window, &win_w, &win_h);
+      const int px =
+          win_w > 0 ? static_cast<int>(int64_t{m.x} * out_w / win_w) : m.x;
+      const int py =
+          win_h > 0 ? static_cast<int>(int64_t{m.y} * out_h / win_h) : m.y;
+      OutputToScreen(FitScreen(out_w, out_h), px, py, &x, &y);
+    }
+    return MouseMoveEvent(x, y, (m.state & SDL_BUTTON_LMASK) != 0,
                           (m.state & SDL_BUTTON_RMASK) != 0,
                           (SDL_GetModState() & KMOD_SHIFT) != 0);
   }
@@ -371,6 +438,7 @@ struct SdlHost::State {
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_RESTORED:
         minimized = false;
+        maximized = w.event == SDL_WINDOWEVENT_MAXIMIZED;
         break;
       case SDL_WINDOWEVENT_HIDDEN:
         hidden = true;
@@ -379,14 +447,25 @@ struct SdlHost::State {
         hidden = false;
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        focused = false;
-        PadsLoseFocus();
+      case SDL_WINDOWEVENT_FOCUS_GAINED: {
+        const bool now = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        if (now == focused) break;
+        focused = now;
+        if (!now) PadsLoseFocus();
+        HostEvent e;
+        e.type = now ? HostEventType::kFocusBack : HostEventType::kFocusLost;
+        pending.push_back(e);
         break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focused = true;
-        break;
-      case SDL_WINDOWEVENT_EXPOSED:
+      }
       case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The size the player gives the window is the one it comes back
+        // to from full screen.
+        if (!fullscreen && !maximized && w.data1 > 0 && w.data2 > 0) {
+          window_w = w.data1;
+          window_h = w.data2;
+        }
+        [[fallthrough]];
+      case SDL_WINDOWEVENT_EXPOSED:
         if (have_frame) repaint = true;
         ChooseRefresh();
         break;
@@ -396,41 +475,68 @@ struct SdlHost::State {
     UpdateAvailability();
   }
 
-  // Pads SDL knows from its own list, from SDL_GAMECONTROLLERCONFIG (SDL
-  // reads that itself) and from a gamecontrollerdb.txt beside the program
-  // or in the player's data folder. A game without pads runs on regardless.
+  // Pads SDL knows from its own list, from SDL_GAMECONTROLLERCONFIG, and
+  // from mapping files: the one SDL_GAMECONTROLLERCONFIG_FILE names and a
+  // gamecontrollerdb.txt beside the program or in the player's data folder.
+  // The files are read here, never by SDL: SDL would read any size, from a
+  // pipe too, on the main thread. A game without pads runs on regardless.
   void StartPads() {
     if (pads_started) return;
     // SDL drops pad events while no window has its keyboard focus, and
     // without a window manager none ever gets it; the focus the window
     // manager does report is heeded below (PadsHeard) instead.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // Each file with whether the player named it: only then is its absence
+    // worth a word.
+    std::vector<std::pair<std::string, bool>> files;
+    if (const char* named = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE);
+        named != nullptr && named[0] != '\0')
+      files.emplace_back(named, true);
+    SDL_SetHintWithPriority(SDL_HINT_GAMECONTROLLERCONFIG_FILE, "",
+                            SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
     pads_started = true;
-    for (const std::string& folder : PadMappingFolders()) {
-      const std::string file = folder + "gamecontrollerdb.txt";
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(file, ec)) continue;
-      if (SDL_GameControllerAddMappingsFromFile(file.c_str()) < 0)
-        std::fprintf(stderr, "quarvel-zint: %s: %s\n", file.c_str(),
-                     SDL_GetError());
+    for (const std::string& folder : PadMappingFolders())
+      files.emplace_back(folder + "gamecontrollerdb.txt", false);
+    for (const auto& [file, named] : files) {
+      std::string text;
+      const char* why = ReadPadMappingFile(file, &text);
+      if (why == nullptr) {
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+        if (SDL_GameControllerAddMappingsFromRW(rw, 1) >= 0) continue;
+        why = SDL_GetError();
+      } else if (!named && why == kNoSuchPadMappingFile) {
+        continue;
+      }
+      std::fprintf(stderr, "quarvel-zint: %s: %s\n",
+                   ShownForTerminal(file).c_str(), why);
     }
     // Pads plugged in already arrive as "added" events, like new ones.
   }
 
-  static std::vector<std::string> PadMappingFolders() {
+  std::string UserFolder() {
+    if (!data_folder_known) {
+      const char* home = std::getenv("HOME");
+      // A login without HOME still has a home in the password database.
+      if (home == nullptr || home[0] != '/')
+        if (const passwd* pw = ::getpwuid(::getuid())) home = pw->pw_dir;
+      data_folder = UserDataFolderFrom(std::getenv("XDG_DATA_HOME"), home);
+      data_folder_known = true;
+    }
+    return data_folder;
+  }
+
+  std::vector<std::string> PadMappingFolders() {
     std::vector<std::string> folders;
     std::error_code ec;
     const std::filesystem::path exe =
         std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) folders.push_back(exe.parent_path().string() + "/");
     // Not made here: looking for a file must not leave folders behind.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (data != nullptr && data[0] == '/')
-      folders.push_back(std::string(data) + "/quarvel-zint/");
-    else if (home != nullptr && home[0] != '\0')
-      folders.push_back(std::string(home) + "/.local/share/quarvel-zint/");
+    const std::string own = UserFolder();
+    if (!own.empty() && (folders.empty() || folders[0] != own))
+      folders.push_back(own);
     return folders;
   }
 
@@ -671,7 +777,8 @@ bool SdlHost::OpenWindow(const std::string& title) {
           ? s.MakeFullscreenWindow(title)
           : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, kW * kWindowScale,
-                             kH * kWindowScale, SDL_WINDOW_ALLOW_HIGHDPI);
+                             kH * kWindowScale,
+                             SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
   if (s.window == nullptr) {
     s.Fail("no display: the window could not be made");
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -705,8 +812,6 @@ bool SdlHost::OpenWindow(const std::string& title) {
     CloseWindow();
     return false;
   }
-  SDL_RenderSetLogicalSize(s.renderer, kW, kH);
-  SDL_RenderSetIntegerScale(s.renderer, SDL_TRUE);
   SDL_RendererInfo info;
   const bool in_software = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
                            (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -874,6 +979,17 @@ bool SdlHost::OpenAudio(AudioCallback callback) {
   State& s = *s_;
   if (s.audio != 0 || s.audio_opening.joinable()) return true;
   if (callback == nullptr) return false;
+  // SDL counts its subsystems without a lock, so they all start on this
+  // thread; only the device is looked for on its own.
+  if (!s.audio_started) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      if (SoundDeviceExpected())
+        std::fprintf(stderr, "quarvel-zint: no sound: %s\n", SDL_GetError());
+      return false;
+    }
+    s.audio_started = true;
+    QuietAlsa();
+  }
   s.audio_callback = callback;
   // Finding the sound device can take a good part of a second (longest
   // when there is none), so it is looked for beside the first frames
@@ -886,14 +1002,11 @@ bool SdlHost::OpenAudio(AudioCallback callback) {
 void SdlHost::CloseAudio() {
   State& s = *s_;
   if (s.audio_opening.joinable()) s.audio_opening.join();
-  if (s.audio == 0) {
-    s.audio_callback = nullptr;
-    return;
-  }
-  SDL_CloseAudioDevice(s.audio);
+  if (s.audio != 0) SDL_CloseAudioDevice(s.audio);
   s.audio = 0;
   s.audio_callback = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (s.audio_started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.audio_started = false;
 }
 
 void SdlHost::SetStartFullscreen(bool fullscreen) {
@@ -907,18 +1020,7 @@ std::string SdlHost::ExecutablePath() {
                : std::string();
 }
 
-std::string SdlHost::UserDataFolder() {
-  State& s = *s_;
-  if (!s.data_folder_known) {
-    // Made on first use, e.g. ~/.local/share/quarvel-zint/.
-    if (char* path = SDL_GetPrefPath("", "quarvel-zint")) {
-      s.data_folder = path;
-      SDL_free(path);
-    }
-    s.data_folder_known = true;
-  }
-  return s.data_folder;
-}
+std::string SdlHost::UserDataFolder() { return s_->UserFolder(); }
 
 std::string SdlHost::LastError() { return s_->error; }
 

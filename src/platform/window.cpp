@@ -70,10 +70,15 @@ void Handle(const HostEvent& e) {
         if (g_close_handler != nullptr) g_close_handler();
       }
       break;
+    case HostEventType::kFocusLost:
+      input.focus_lost = true;
+      input.focus_away = true;
+      break;
+    case HostEventType::kFocusBack:
+      input.focus_away = false;
+      break;
     case HostEventType::kDisplayLost:
     case HostEventType::kDisplayBack:
-    case HostEventType::kFocusLost:
-    case HostEventType::kFocusBack:
       // The display module asks the host directly; nothing to keep here.
       break;
   }
@@ -127,6 +132,19 @@ void FlushKeys() {
     PumpMessages();
   }
   input.count = 0;
+}
+
+void QueueKeyFirst(int32_t entry) {
+  const int32_t kept = std::min(input.count, kKeyQueueSize - 1);
+  std::copy_backward(input.queue, input.queue + kept, input.queue + kept + 1);
+  input.queue[0] = entry;
+  input.count = kept + 1;
+}
+
+bool TakeFocusLoss() {
+  const bool lost = input.focus_lost || input.focus_away;
+  input.focus_lost = false;
+  return lost;
 }
 
 void FlushAllKeys() {

@@ -52,6 +52,10 @@ struct InputState {
   bool left_pressed_inside = false;
   bool right_pressed_inside = false;
   bool close_requested = false;
+  // The window lost the keyboard focus (sticky until taken), and whether it
+  // is away now.
+  bool focus_lost = false;
+  bool focus_away = false;
 };
 
 // Main thread only, like the window it belongs to.
@@ -70,6 +74,12 @@ void FlushKeys();
 // character that follows the last key's entry, for one. For a loop that
 // ends on a key, so that key's leftovers cannot act in the next one.
 void FlushAllKeys();
+// Puts `entry` before every other queued one, as a key the player pressed
+// first (a full queue gives up its last entry for it).
+void QueueKeyFirst(int32_t entry);
+// Whether the focus went away since the last call, or is away now; a loop
+// that pauses on it calls this once a pass.
+bool TakeFocusLoss();
 inline bool KeyDown(int key) { return input.key_down[key & 0xFF] != 0; }
 inline bool ShiftDown() { return input.shift_down != 0; }
 inline int32_t MouseX() { return input.mouse_x; }

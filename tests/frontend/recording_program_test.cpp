@@ -305,8 +305,10 @@ TEST_F(ProgramRun, AGameWithTheDisplayAwayPlaysBackTheSame) {
   host.SetTimeLimit(3 * testing::kMinute);
   PlayTheLastEpisodeFile();
   When(Playing, vk::kDown, 0, 700);
-  When([&] { return back_at != 0 && host.Ticks() > back_at + 300; }, vk::kDown,
-       0, 500);
+  // Back, the cave waits paused until the player resumes.
+  When([&] { return back_at != 0 && host.Ticks() > back_at + 300; }, 'P');
+  When([&] { return Playing() && host.Ticks() > back_at + 300; }, vk::kDown, 0,
+       500);
   When(Playing, vk::kRight, 0, 330);
   When([&] { return Playing() && host.Ticks() > back_at + 3000; }, vk::kF12);
   When(InMenu, vk::kEscape);
@@ -325,6 +327,10 @@ TEST_F(ProgramRun, AGameWithTheDisplayAwayPlaysBackTheSame) {
   ASSERT_NE(lost + 1, r.keys.end());
   EXPECT_EQ((lost + 1)->key, rec_event::kDisplayBack);
   EXPECT_EQ((lost + 1)->ms - lost->ms, kAway);
+  // The pause the focus loss began is kept as a Pause key, and so is the
+  // player's key that ended it.
+  ASSERT_NE(lost + 2, r.keys.end());
+  EXPECT_EQ((lost + 2)->key, vk::kPause);
   EXPECT_GT(std::count_if(lost, r.keys.end(),
                           [](const RecordedKey& k) {
                             return k.key == vk::kDown || k.key == vk::kRight;

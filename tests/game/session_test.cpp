@@ -387,54 +387,64 @@ TEST_F(SessionTest, HeldArrowKeepsDirectionAndReleaseStopsAtTheNextScan) {
   EXPECT_EQ(phase, 3);
 }
 
-// Alt-Tab away from the full-screen game for 20 s with a square on its way
-// to the hero: the cave stands still meanwhile, and on the return the scans
-// the tick counted while away do not all run at once.
-TEST_F(SessionTest, TheCaveStandsStillWhileTheFocusIsAway) {
-  CaveRecord r = SmallCave(/*time=*/100);
-  r.width = 40;
-  for (int x = 1; x <= 40; ++x)
-    for (int y = 1; y <= 14; ++y) r.map[CellIndex(x, y)] = tile::kSand;
-  r.map[CellIndex(3, 3)] = tile::kHero;
-  // A corridor: the square runs to its far end, turns and comes back along
-  // it to the hero, some sixty scans in all.
-  for (int x = 4; x <= 38; ++x) r.map[CellIndex(x, 3)] = tile::kEmpty;
-  r.map[CellIndex(14, 3)] = tile::kSquareUp + 1;  // heading right
-  for (auto& cave : episode.caves) cave = r;
-  SetPauseTarget(&session.game_state);
+// Alt-Tab away from the game for 20 s with a square on its way to the
+// hero, in full screen and in a window: the cave stands still meanwhile, on
+// the return the scans the tick counted while away do not all run at once,
+// and the cave waits paused, as after the Pause key, until the player
+// resumes.
+TEST_F(SessionTest, TheCaveStandsStillWhileTheFocusIsAwayAndWaitsPaused) {
+  for (const bool fullscreen : {true, false}) {
+    SCOPED_TRACE(fullscreen ? "full screen" : "window");
+    host.SetFullscreen(fullscreen);
+    CaveRecord r = SmallCave(/*time=*/100);
+    r.width = 40;
+    for (int x = 1; x <= 40; ++x)
+      for (int y = 1; y <= 14; ++y) r.map[CellIndex(x, y)] = tile::kSand;
+    r.map[CellIndex(3, 3)] = tile::kHero;
+    // A corridor: the square runs to its far end, turns and comes back
+    // along it to the hero, some sixty scans in all.
+    for (int x = 4; x <= 38; ++x) r.map[CellIndex(x, 3)] = tile::kEmpty;
+    r.map[CellIndex(14, 3)] = tile::kSquareUp + 1;  // heading right
+    for (auto& cave : episode.caves) cave = r;
+    SetPauseTarget(&session.game_state);
 
-  constexpr uint32_t kAway = 20000;
-  int phase = 0;
-  uint32_t back_at = 0;
-  int32_t time_left = 0;
-  int32_t score = 0;
-  step = [&] {
-    const uint32_t now = host.Ticks();
-    if (phase == 0 && state() == kPlaying) {
-      HostEvent e;
-      e.type = HostEventType::kFocusLost;
-      host.AddEvent(now, e);
-      e.type = HostEventType::kFocusBack;
-      host.AddEvent(now + kAway, e);
-      back_at = now + kAway;
-      time_left = session.time_left;
-      score = session.score;
-      phase = 1;
-    } else if (phase == 1 && now > back_at) {
-      phase = 2;
-    } else if (phase == 2 && now >= back_at + 250) {
-      EXPECT_EQ(state(), kPlaying);
-      EXPECT_EQ(grid.Tile(3, 3), tile::kHero);
-      // No game second went by while away.
-      EXPECT_GE(session.time_left, time_left - 1);
-      EXPECT_EQ(session.score, score);
-      Press(vk::kF12);
-      phase = 3;
-    }
-  };
-  EXPECT_FALSE(Play(1));
-  SetPauseTarget(nullptr);
-  EXPECT_EQ(phase, 3);
+    constexpr uint32_t kAway = 20000;
+    int phase = 0;
+    uint32_t back_at = 0;
+    int32_t time_left = 0;
+    int32_t score = 0;
+    step = [&] {
+      const uint32_t now = host.Ticks();
+      if (phase == 0 && state() == kPlaying) {
+        HostEvent e;
+        e.type = HostEventType::kFocusLost;
+        host.AddEvent(now, e);
+        e.type = HostEventType::kFocusBack;
+        host.AddEvent(now + kAway, e);
+        back_at = now + kAway;
+        time_left = session.time_left;
+        score = session.score;
+        phase = 1;
+      } else if (phase == 1 && now > back_at) {
+        phase = 2;
+      } else if (phase == 2 && now >= back_at + 2500) {
+        EXPECT_EQ(state(), kPaused);
+        EXPECT_EQ(grid.Tile(3, 3), tile::kHero);
+        // No game second went by while away, nor since.
+        EXPECT_GE(session.time_left, time_left - 1);
+        EXPECT_EQ(session.score, score);
+        Press('P');
+        phase = 3;
+      } else if (phase == 3 && state() == kPlaying) {
+        Press(vk::kF12);
+        phase = 4;
+      }
+    };
+    EXPECT_FALSE(Play(1));
+    SetPauseTarget(nullptr);
+    EXPECT_EQ(phase, 4);
+  }
+  host.SetFullscreen(true);
 }
 
 TEST(AddScoreTest, EveryFiveHundredPointsGiveOneLifeAndAFlash) {

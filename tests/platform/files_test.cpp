@@ -1,13 +1,17 @@
 #include "platform/files.hpp"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <utility>
 
+#include "base/text.hpp"
 #include "temp_folder.hpp"
 
 namespace qz {
@@ -129,6 +133,73 @@ TEST(AtomicWrite, ASaveThroughALinkUpdatesItsTarget) {
       std::distance(std::filesystem::directory_iterator(folder.path / "caves"),
                     std::filesystem::directory_iterator()),
       2);
+}
+
+// A portable copy in a folder everybody may write: another user plants a
+// link named like the player's next save, pointing at the player's own
+// file. Played by a second user (the player) in a child process, so it
+// needs root to set up; links of the player's and of root's still work.
+TEST(PlantedLinks, AreFollowedOnlyWhenThePlayersOrRoots) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to play two users";
+  constexpr uid_t kPlayer = 65534;
+  constexpr uid_t kOther = 65533;
+  testing::TempFolder folder;
+  std::filesystem::permissions(
+      folder.path,
+      std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  folder.Write("profile", kOld);
+  ASSERT_EQ(::chown(folder.File("profile").c_str(), kPlayer, kPlayer), 0);
+  struct Case {
+    const char* link;
+    const char* to;
+    uid_t owner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"zz.epi", "profile", kOther, false},
+      {"mine.epi", "profile", kPlayer, true},
+      {"root.epi", "profile", 0, true},
+      // The player's link to a planted one is no way round.
+      {"planted", "profile", kOther, false},
+      {"chain.epi", "planted", kPlayer, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::create_symlink(c.to, folder.path / c.link);
+    ASSERT_EQ(::lchown(folder.File(c.link).c_str(), c.owner, c.owner), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int bad = 0;
+    if (::setgroups(0, nullptr) != 0 ||
+        ::setresgid(kPlayer, kPlayer, kPlayer) ||
+        ::setresuid(kPlayer, kPlayer, kPlayer) != 0)
+      ::_exit(100);
+    for (const Case& c : cases) {
+      if (std::string(c.link) == "planted") continue;
+      std::vector<uint8_t> read;
+      const bool loaded =
+          ReadRegularFile(folder.File(c.link), 1024, &read) && read == kOld;
+      // The save is matched without regard to case, as the game saves.
+      const std::string name = UpperText(c.link);
+      const bool saved = WriteFileAtomic(ResolveFileNoCase(folder.Dir(), name),
+                                         std::vector<uint8_t>{1});
+      if (loaded != c.followed || saved != c.followed) bad |= 1;
+      if (!c.followed && folder.Read("profile") != kOld) bad |= 2;
+      if (saved) folder.Write("profile", kOld);
+    }
+    // Nothing was written beside them either.
+    for (const std::string& name : folder.Names())
+      if (name[0] == '.') bad |= 4;
+    ::_exit(bad);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "1: a link followed or refused wrongly, 2: the player's file "
+         "changed, 4: a temporary file left, 100: no second user";
+  EXPECT_EQ(folder.Read("profile"), kOld);
 }
 
 TEST(AtomicWrite, NamesAsLongAsTheFolderTakesAreSaved) {

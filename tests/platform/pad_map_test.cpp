@@ -2,12 +2,16 @@
 #include "platform/pad_map.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/window.hpp"
+#include "temp_folder.hpp"
 
 namespace qz {
 namespace {
@@ -233,6 +237,47 @@ TEST(PadMap, ScriptNamesOfTheButtons) {
   PadButton b;
   EXPECT_FALSE(PadButtonFromName("guide", &b));
   EXPECT_FALSE(PadButtonFromName("A", &b));  // scripts are lowered first
+}
+
+// Mapping files are read by the game, never from a pipe or a device, and
+// never more than the cap: a FIFO named as one must not stop the game, nor
+// a huge file fill its memory.
+TEST(PadMappingFile, OnlyARegularFileWithinTheCapIsRead) {
+  testing::TempFolder folder;
+  const std::string line =
+      "03000000de2800000112000001000000,Pad,a:b0,b:b1,platform:Linux,\n";
+  folder.Write("gamecontrollerdb.txt",
+               std::vector<uint8_t>(line.begin(), line.end()));
+  ASSERT_EQ(::mkfifo(folder.File("fifo.txt").c_str(), 0600), 0);
+  // A sparse file: huge to the file system, nothing on the disk.
+  const std::string huge = folder.File("huge.txt");
+  std::ofstream(huge).close();
+  ASSERT_EQ(::truncate(huge.c_str(), off_t{1} << 30), 0);
+  std::ofstream(folder.File("edge.txt")).close();
+  ASSERT_EQ(::truncate(folder.File("edge.txt").c_str(),
+                       static_cast<off_t>(kLongestPadMappingFile)),
+            0);
+  struct Case {
+    const char* name;
+    bool read;
+  };
+  const Case cases[] = {{"gamecontrollerdb.txt", true},
+                        {"fifo.txt", false},
+                        {"huge.txt", false},
+                        {"edge.txt", true},
+                        {"missing.txt", false},
+                        {"", false}};
+  for (const Case& c : cases) {
+    std::string text;
+    const char* why = ReadPadMappingFile(folder.File(c.name), &text);
+    EXPECT_EQ(why == nullptr, c.read) << c.name << ": " << (why ? why : "");
+    if (std::string(c.name) == "gamecontrollerdb.txt") {
+      EXPECT_EQ(text, line);
+    }
+  }
+  std::string text;
+  EXPECT_STREQ(ReadPadMappingFile(folder.File("missing.txt"), &text),
+               kNoSuchPadMappingFile);
 }
 
 }  // namespace

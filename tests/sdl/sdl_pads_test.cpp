@@ -3,8 +3,11 @@
 // must give the game's key events as the shared pad map says.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -112,6 +115,46 @@ TEST(SdlHostPads, AVirtualPadIsHeardLetsGoWithTheFocusAndWhenPulledOut) {
 
   SetPadContextSource(nullptr);
   host.CloseWindow();
+}
+
+// The mapping file SDL_GAMECONTROLLERCONFIG_FILE names is read by the game
+// and handed to SDL; named as a FIFO (or anything but a regular file) it is
+// passed over with a word instead of stopping the game after its first
+// frame. The alarm fails the test should the pads' start wait.
+TEST(SdlHostPads, TheNamedMappingFileIsReadByTheGameNeverFromAPipe) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  char tmpl[] = "/tmp/qz-pads-XXXXXX";
+  const std::string dir = ::mkdtemp(tmpl);
+  const std::string fifo = dir + "/fifo.txt", file = dir + "/mine.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const char* guid = "03000000aa0000001100000001000000";
+  std::FILE* out = std::fopen(file.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  std::fprintf(out, "%s,Made Up Pad,a:b0,b:b1,platform:Linux,\n", guid);
+  std::fclose(out);
+  for (const std::string& named : {fifo, file}) {
+    SCOPED_TRACE(named);
+    setenv("SDL_GAMECONTROLLERCONFIG_FILE", named.c_str(), 1);
+    ::alarm(20);
+    {
+      SdlHost host;
+      ASSERT_TRUE(host.OpenWindow("pads")) << host.LastError();
+      const std::vector<uint16_t> black(320 * 240);
+      host.Present(black.data(), 320 * 2);
+      Drain(host);
+      ASSERT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+      char* mapping =
+          SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+      EXPECT_EQ(mapping != nullptr, named == file);
+      SDL_free(mapping);
+      host.CloseWindow();
+    }
+    ::alarm(0);
+  }
+  unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
+  ::unlink(fifo.c_str());
+  ::unlink(file.c_str());
+  ::rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -49,6 +49,19 @@ check "a missing --data-dir is named" grep -q "missing: no such folder" "$work/e
 touch "$work/file"
 run 2 --data-dir "$work/file"
 
+# What the player typed comes back escaped, as quarvel-tool prints names:
+# a terminal escape or a line break in an argument cannot steer the terminal
+# or forge a line of its own.
+esc=$(printf '\033')
+for args in "--bo${esc}]0;owned${esc}\\gus" "extra${esc}[2J" "--data-dir=$work/mi${esc}[31mss
+ing"; do
+  run 2 "$args"
+  check "an escape in '$args' is shown as \\x1b" grep -qF '\x1b' "$work/err"
+  check "no raw escape reaches the terminal for '$args'" test "$(grep -c "$esc" "$work/err")" = 0
+  check "the message about '$args' is one line" \
+    test "$(grep -c '^quarvel-zint: ' "$work/err")" = 1
+done
+
 # Accepted options go on to the game, which here finds no display. SDL's
 # failed start leaves a D-Bus buffer behind: not ours to count as a leak.
 asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
