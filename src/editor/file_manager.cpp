@@ -47,6 +47,7 @@ void RebuildEpisodeLists() {
 void Choose(int32_t mode) {
   file_manager.mode = mode;
   file_manager.message.clear();
+  file_manager.asking = false;
   if (mode == fm_mode::kSaveCave || mode == fm_mode::kSaveEpisode) {
     file_manager.name.clear();
   } else {
@@ -60,7 +61,12 @@ std::string SavePath(const std::string& extension) {
   return ResolveFileNoCase(ProgramDirectory(), file_manager.name + extension);
 }
 
-void Save() {
+std::string Extension() {
+  return file_manager.mode == fm_mode::kSaveCave ? ".LEV" : ".EPI";
+}
+
+// `replace`: the player has said yes to writing over a file of that name.
+void Save(bool replace) {
   // Blanks at either end would give "TEST-1 .LEV", or "  .LEV", a row
   // that looks empty; they go. Without a name the file would be ".LEV" or
   // ".EPI", hidden from every list here and never loadable: nothing is
@@ -75,6 +81,13 @@ void Save() {
     file_manager.mode = fm_mode::kMenu;
     return;
   }
+  // Another cave or episode under that name (in any case) would be lost.
+  if (!replace &&
+      !FindFileNoCase(ProgramDirectory(), name + Extension()).empty()) {
+    file_manager.asking = true;
+    return;
+  }
+  file_manager.asking = false;
   StoreWorkingCave(editor.edited_cave);
   bool saved;
   if (file_manager.mode == fm_mode::kSaveCave) {
@@ -138,7 +151,17 @@ void MenuKey(int32_t key) {
   }
 }
 
+// Y writes over the file; N (or Esc) goes back to the name, to change it.
+void AnswerKey(int32_t key) {
+  if (key == 'Y') Save(true);
+  if (key == 'N' || key == vk::kEscape) file_manager.asking = false;
+}
+
 void NameKey(int32_t key) {
+  if (file_manager.asking) {
+    AnswerKey(key);
+    return;
+  }
   std::string& name = file_manager.name;
   char c = 0;
   if (key == vk::kSpace || (key >= '0' && key <= '9') ||
@@ -152,7 +175,7 @@ void NameKey(int32_t key) {
   } else if (key == vk::kBack) {
     if (!name.empty()) name.pop_back();
   } else if (key == vk::kReturn) {
-    Save();
+    Save(false);
   }
 }
 
@@ -200,6 +223,7 @@ void RunFileManager() {
   file_manager.piece = LoadFramePiece(editor.scheme);
   file_manager.mode = fm_mode::kMenu;
   file_manager.closed = false;
+  file_manager.asking = false;
   RebuildEpisodeLists();
   BuildMapList();
   file_manager.message.clear();

@@ -26,6 +26,9 @@ inline constexpr size_t kMaxTypedName = 8;
 // The messages of the menu; the loaders' own status texts come too.
 inline constexpr char kSavedMessage[] = "     SAVED     ";
 inline constexpr char kNoNameMessage[] = "  NO FILE NAME ";
+// The question before a save writes over a file, in two lines.
+inline constexpr char kFileExists[] = "FILE_EXISTS.";
+inline constexpr char kReplaceQuestion[] = "REPLACE?_(Y/N)";
 
 struct FileManager {
   int32_t mode = fm_mode::kMenu;
@@ -33,6 +36,9 @@ struct FileManager {
   int32_t cursor = 1;
   int32_t top = 1;
   std::string message;  // at most 15 characters
+  // A save's name is that of a file already there: Y writes over it, N
+  // goes back to the name.
+  bool asking = false;
   bool closed = false;
   MemoryImage* piece = nullptr;
 };

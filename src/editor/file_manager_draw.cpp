@@ -26,8 +26,12 @@ void DrawList(const FileList& list, bool internal_in_yellow) {
 }
 
 void DrawTypedName() {
-  const bool cursor_on = anim.anim_tick % 64 < 32;
+  // While the question is out the name holds still: no cursor.
+  const bool cursor_on = !file_manager.asking && anim.anim_tick % 64 < 32;
   EditorText(96, 104, file_manager.name + (cursor_on ? "%" : ""), rgb::kWhite);
+  if (!file_manager.asking) return;
+  EditorText(40, 136, kFileExists, rgb::kWhite);
+  EditorText(40, 152, kReplaceQuestion, rgb::kYellow);
 }
 
 void DrawMenu() {

@@ -208,6 +208,7 @@ TEST_F(EditorRun, AFailedSaveSaysSoAndLeavesTheEarlierFileWhole) {
   Type("KEEP");
   Then([] { FailAtomicWritesAt(AtomicWriteStep::kRename); });
   Press(vk::kReturn);
+  Press('Y');  // over the file that is there
   Then(
       [&] {
         FailAtomicWritesAt(AtomicWriteStep::kNone);
@@ -221,6 +222,7 @@ TEST_F(EditorRun, AFailedSaveSaysSoAndLeavesTheEarlierFileWhole) {
   Press(vk::kF1);
   Type("KEEP");
   Press(vk::kReturn);
+  Press('Y');
   Then([this] { EXPECT_EQ(TextAt(40, 192), kSavedMessage); }, 20);
   Press(vk::kEscape);
   LeaveEditorAndGame();
@@ -229,6 +231,66 @@ TEST_F(EditorRun, AFailedSaveSaysSoAndLeavesTheEarlierFileWhole) {
   EXPECT_TRUE(Finished());
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"keep.lev"});
   EXPECT_NE(folder.Read("keep.lev"), earlier);
+}
+
+// A save under the name of a file already there, in any case, asks first:
+// N or Esc goes back to the name, as typed, to change it; Y writes over
+// the file; other keys wait for the answer.
+TEST_F(EditorRun, SavingOverAFileAsksFirst) {
+  const std::vector<uint8_t> cave = EncodeCaveFile(DiamondBox(77));
+  const std::vector<uint8_t> episode_bytes = EncodeEpisodeFile(Episode{});
+  folder.Write("MINE.LEV", cave);
+  folder.Write("mine.epi", episode_bytes);
+  const auto asking = [this](bool yes) {
+    return [this, yes] {
+      EXPECT_EQ(file_manager.asking, yes);
+      EXPECT_EQ(TextAt(40, 152), yes ? kReplaceQuestion : "(nothing)");
+      EXPECT_EQ(TextAt(40, 136), yes ? kFileExists : "(nothing)");
+      EXPECT_NE(file_manager.mode, fm_mode::kMenu);
+    };
+  };
+  EnterEditor();
+  Press(kF4);
+  Press(vk::kF1);
+  Type("MINE");
+  Press(vk::kReturn);
+  Then(asking(true), 20);
+  Press('N');
+  Then(asking(false), 20);
+  Then([this] { EXPECT_EQ(file_manager.name, "MINE"); });
+  Press(vk::kBack);
+  Type("2");
+  Press(vk::kReturn);  // a new name: saved at once
+  Then([this] { EXPECT_EQ(TextAt(40, 192), kSavedMessage); }, 20);
+  Press(vk::kF1);
+  Type("MINE");
+  Press(vk::kReturn);
+  Press(vk::kReturn);  // no answer
+  Press('Q');
+  Then(asking(true), 20);
+  Then([this, &cave] { EXPECT_EQ(folder.Read("MINE.LEV"), cave); });
+  Press('Y');
+  Then(
+      [this] {
+        EXPECT_EQ(file_manager.mode, fm_mode::kMenu);
+        EXPECT_EQ(TextAt(40, 192), kSavedMessage);
+      },
+      20);
+  Press(vk::kF1 + 2);  // an episode over "mine.epi"
+  Type("MINE");
+  Press(vk::kReturn);
+  Then(asking(true), 20);
+  Press(vk::kEscape);
+  Then(asking(false), 20);
+  Press(vk::kEscape);
+  Press(vk::kEscape);
+  LeaveEditorAndGame();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Finished());
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"MIN2.LEV", "MINE.LEV", "mine.epi"}));
+  EXPECT_NE(folder.Read("MINE.LEV"), cave);
+  EXPECT_EQ(folder.Read("mine.epi"), episode_bytes);
 }
 
 // A file that is no cave file, and one whose stream is no cave, leave
