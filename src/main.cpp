@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/text.hpp"
+#include "frontend/open_file.hpp"
 #include "platform/files.hpp"
 #include "platform/sdl_host.hpp"
 #include "program.hpp"
@@ -22,9 +23,16 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: quarvel-zint [OPTION]...\n"
+    "Usage: quarvel-zint [OPTION]... [FILE]\n"
     "An arcade digging game: dig sand, collect diamonds, dodge what lives\n"
     "in the caves and leave through the exit in time.\n"
+    "\n"
+    "FILE, when given, is opened as the game starts: an episode (.EPI) is\n"
+    "the chosen episode on the title, read where it lies; a recording\n"
+    "(.rec) plays back, then the title shows; a cave (.LEV) or text map\n"
+    "(.MAP) opens the editor with it. A file the game cannot read is named\n"
+    "on the title with the reason, and the game starts as usual. Files\n"
+    "dropped on the window open the same way.\n"
     "\n"
     "  --fullscreen     start full screen (the default)\n"
     "  --window         start in a window (Alt+Enter switches either way)\n"
@@ -50,8 +58,21 @@ int main(int argc, char** argv) {
   bool windowed = false;
   std::string data_dir;
   bool have_data_dir = false;
+  std::string file;
+  bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--" && !options_done) {
+      options_done = true;  // a file whose name starts with "-" follows
+      continue;
+    }
+    if (options_done) {
+      if (!file.empty())
+        return UsageError("unexpected argument '" + qz::ShownForTerminal(arg) +
+                          "' (one FILE at most)");
+      file = arg;
+      continue;
+    }
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -75,9 +96,11 @@ int main(int argc, char** argv) {
       have_data_dir = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return UsageError("unknown option '" + qz::ShownForTerminal(arg) + "'");
+    } else if (file.empty()) {
+      file = arg;
     } else {
       return UsageError("unexpected argument '" + qz::ShownForTerminal(arg) +
-                        "'");
+                        "' (one FILE at most)");
     }
   }
   if (have_data_dir) {
@@ -91,6 +114,8 @@ int main(int argc, char** argv) {
     if (data_dir.back() != '/') data_dir += '/';
     qz::SetProgramDirectory(data_dir);
   }
+
+  if (!file.empty()) qz::OpenAtStart(file);
 
   qz::SdlHost host;
   host.SetStartFullscreen(!windowed);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "frontend/menu.hpp"
+#include "frontend/open_file.hpp"
 #include "frontend/startup.hpp"
 #include "game/random.hpp"
 #include "game/recorder.hpp"
@@ -76,6 +77,7 @@ void ShutDownProgram() {
   StopDevices();
   SetPauseTarget(nullptr);
   SetPadContextSource(nullptr);
+  SetDropFilter(nullptr);
   if (g_window_open) {
     ShowMouseCursor();
     CloseGraphicsWindow();
@@ -108,6 +110,7 @@ int RunProgram(Host& host) {
   }
   SetPauseTarget(&session.game_state);
   SetPadContextSource(&WhereThePadIs);
+  SetDropFilter(&AcceptDrop);
   const bool loaded = LoadStartupResources();
   EndPackPrefetch();
   if (!loaded) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "editor/dialogs.hpp"
+#include "editor/editor_drop.hpp"
 #include "editor/file_manager.hpp"
 #include "editor/help.hpp"
 #include "editor/scheme_editor.hpp"
@@ -304,6 +305,7 @@ void RunCaveEditor() {
     g_leave = Leave::kStay;
     while (g_leave == Leave::kStay) {
       PumpMessages();
+      TakeDroppedCave();
       // Painting comes before the drawing, so the frame shows the cells
       // under the pointer it shows.
       HandleEditorMouse();

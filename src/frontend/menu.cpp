@@ -6,6 +6,7 @@
 #include "base/tiles.hpp"
 #include "editor/editor.hpp"
 #include "frontend/high_scores.hpp"
+#include "frontend/open_file.hpp"
 #include "frontend/screens.hpp"
 #include "game/random.hpp"
 #include "game/recorder.hpp"
@@ -225,6 +226,8 @@ void Watch() {
 
 void MenuPass() {
   PumpMessages();
+  OpenWaitingFile();
+  if (menu.request != MenuRequest::kNone) return;
   DrawMenuScreen();
   if (g_watch_pending && menu.screen == menu_screen::kMain &&
       menu.frame_count >= g_watch_at) {
@@ -413,6 +416,9 @@ void RunMainMenu() {
         break;
       case MenuRequest::kReplay:
         Watch();
+        break;
+      case MenuRequest::kOpenFile:
+        RunOpenedFile();
         break;
       case MenuRequest::kNone:
         break;

@@ -30,7 +30,8 @@ enum class MenuRequest : int8_t {
   kLeave = 0,
   kPlay = 1,
   kEditor = 2,
-  kReplay = 3
+  kReplay = 3,
+  kOpenFile = 4  // a file handed to the game (frontend/open_file.hpp)
 };
 
 // The title's words for F9 with nothing to play, and for a best run kept

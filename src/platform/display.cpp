@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host.hpp"
+#include "platform/notice.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
@@ -185,6 +186,7 @@ void EndFrame() {
     display.frame_skipped = false;
     return;
   }
+  DrawNotice();
   TheHost().Present(display.frame.data(), kScreenPitch);
 }
 

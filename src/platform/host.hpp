@@ -20,6 +20,7 @@ enum class HostEventType : uint8_t {
   // display goes with it (the host says so through DisplayAvailable).
   kFocusLost,
   kFocusBack,
+  kDropFile,  // path = a file dropped on the window
 };
 
 struct HostEvent {
@@ -32,6 +33,7 @@ struct HostEvent {
   bool left = false;
   bool right = false;
   bool shift = false;
+  std::string path{};
 };
 
 // What a sound copy was asked to do; the headless host keeps a log of these.

@@ -711,6 +711,18 @@ struct SdlHost::State {
       case SDL_CONTROLLERAXISMOTION:
         PadAxisEvent(e.caxis);
         break;
+      case SDL_DROPFILE:
+        if (e.drop.file != nullptr) {
+          HostEvent d;
+          d.type = HostEventType::kDropFile;
+          d.path = e.drop.file;
+          SDL_free(e.drop.file);
+          pending.push_back(d);
+        }
+        break;
+      case SDL_DROPTEXT:  // dragged text is no file of ours
+        SDL_free(e.drop.file);
+        break;
       default:
         break;
     }

@@ -1,6 +1,7 @@
 #include "platform/window.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/host.hpp"
 
@@ -14,6 +15,8 @@ constexpr int kScreenW = 320;
 constexpr int kScreenH = 240;
 
 CloseHandler g_close_handler = nullptr;
+DropFilter g_drop_filter = nullptr;
+std::string g_dropped;
 
 void Enqueue(int32_t entry) {
   if (input.count < kKeyQueueSize) input.queue[input.count++] = entry;
@@ -81,6 +84,13 @@ void Handle(const HostEvent& e) {
     case HostEventType::kDisplayBack:
       // The display module asks the host directly; nothing to keep here.
       break;
+    case HostEventType::kDropFile:
+      if (g_drop_filter == nullptr || g_drop_filter(e.path)) {
+        g_dropped = e.path;
+      } else {
+        g_dropped.clear();
+      }
+      break;
   }
 }
 
@@ -88,6 +98,7 @@ void Handle(const HostEvent& e) {
 
 int OpenGraphicsWindow(const std::string& title, int32_t /*flags*/) {
   input = InputState{};
+  g_dropped.clear();
   return TheHost().OpenWindow(title) ? 0 : 2;
 }
 
@@ -100,6 +111,15 @@ void HideMouseCursor() { TheHost().ShowCursor(false); }
 void ShowMouseCursor() { TheHost().ShowCursor(true); }
 
 void SetCloseHandler(CloseHandler handler) { g_close_handler = handler; }
+
+void SetDropFilter(DropFilter filter) { g_drop_filter = filter; }
+
+bool TakeDroppedFile(std::string* path) {
+  if (g_dropped.empty()) return false;
+  *path = std::move(g_dropped);
+  g_dropped.clear();
+  return true;
+}
 
 namespace {
 

@@ -92,4 +92,13 @@ inline bool RightButtonDown() { return input.right_button; }
 using CloseHandler = void (*)();
 void SetCloseHandler(CloseHandler handler);
 
+// A file dropped on the window waits here until the screen showing takes
+// it. The filter, asked at the drop, says whether the screen showing then
+// takes files at all; a refused drop is forgotten, so it cannot act later
+// on another screen. Without a filter every drop waits.
+using DropFilter = bool (*)(const std::string& path);
+void SetDropFilter(DropFilter filter);
+// The file dropped last and not taken yet, or false.
+bool TakeDroppedFile(std::string* path);
+
 }  // namespace qz

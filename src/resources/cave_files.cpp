@@ -77,6 +77,9 @@ std::string LoadEpisode(const std::string& name) {
     return DecodeEpisodeFile(stream.bytes.data(), stream.bytes.size(),
                              &episode);
   }
+  // A file opened from elsewhere is listed under its own path.
+  if (name.find('/') != std::string::npos)
+    return LoadEpisodeFile(name, &episode);
   return LoadEpisodeFile(ResolveReadableNoCase(name), &episode);
 }
 

@@ -9,8 +9,9 @@
 
 namespace qz {
 
-// `name` is a file of the program folder (any case) or "*" + an internal
-// episode's pack name. On failure the episode in memory is unchanged.
+// `name` is a file of the program folder (any case), "*" + an internal
+// episode's pack name, or a path holding a "/" (a file opened from
+// elsewhere). On failure the episode in memory is unchanged.
 std::string LoadEpisode(const std::string& name);
 // The same for any path, into any episode; unchanged on failure.
 std::string LoadEpisodeFile(const std::string& path, Episode* episode);

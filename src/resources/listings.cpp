@@ -116,6 +116,10 @@ void BuildEpisodeLists() {
                           ? listings.episodes.capacity - internal.size()
                           : 0;
   AddShared(listings.episodes, "*.EPI", attr::kArchive, room);
+  const std::string& opened = listings.opened_episode;
+  if (!opened.empty() && listings.episodes.entries.size() < room)
+    listings.episodes.entries.push_back(
+        {DisplayName(opened.substr(opened.rfind('/') + 1), true), opened, 0});
   for (auto& entry : internal) {
     if (listings.episodes.entries.size() < listings.episodes.capacity)
       listings.episodes.entries.push_back(std::move(entry));

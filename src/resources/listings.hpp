@@ -32,6 +32,10 @@ struct Listings {
   // 1-based indexes into episodes and tilesets.
   int selected_episode = 1;
   int selected_tileset = 1;
+  // An episode file opened from outside the game's folders (named when the
+  // game started, or dropped on the title): it joins the episode list,
+  // under its full path, at every rebuild; "" for none.
+  std::string opened_episode;
 };
 extern Listings listings;
 

@@ -33,7 +33,7 @@ check "-h is --help" grep -q '^Usage:' "$work/out"
 run 0 --version
 check "--version prints name and version" grep -qx 'quarvel-zint [0-9][0-9.]*' "$work/out"
 
-for args in "--bogus" "-x" "--window extra" "--data-dir" "--data-dir="; do
+for args in "--bogus" "-x" "--window one.EPI two.EPI" "--data-dir" "--data-dir="; do
   # shellcheck disable=SC2086
   run 2 $args
   check "$args: one line saying what is wrong" \
@@ -67,7 +67,8 @@ done
 asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 mkdir "$work/data"
 for args in "" "--window" "--fullscreen" "--window --fullscreen" "--data-dir $work/data" \
-            "--data-dir=$work/data --window"; do
+            "--data-dir=$work/data --window" "--window $work/data/some.EPI" \
+            "-- $work/data/-dash.LEV"; do
   # shellcheck disable=SC2086
   run 1 $args
   check "'$args' is accepted and starts the game" grep -q "no display" "$work/err"

@@ -58,6 +58,9 @@ std::string Describe(const std::vector<TimedEvent>& events) {
       case HostEventType::kFocusBack:
         out << "focus back";
         break;
+      case HostEventType::kDropFile:
+        out << "drop " << e.path;
+        break;
       default:
         out << "other";
         break;
@@ -107,6 +110,8 @@ TEST(KeyScriptTest, KeysGiveTheEventsOfARealWindow) {
        "50 buttons R at 0,0\n"},
       // Alt-Tab away and back, as a player's report shows it.
       {"100:focus- 20100:FOCUS+", "100 focus lost\n20100 focus back\n"},
+      // A dropped file keeps its name's case and any colon in it.
+      {"7:DROP:/tmp/My:Cave.LEV", "7 drop /tmp/My:Cave.LEV\n"},
       // A tap at the clock's very end still lets go after it presses.
       {"4294967290:space",
        "4294967290 down 32\n4294967290 char 32\n4294967295 up 32\n"},
@@ -132,6 +137,7 @@ TEST(KeyScriptTest, BadEntriesAreNamed) {
       {"5:mouse=1", "mouse=1"},
       {"5:focus", "5:focus"},
       {"5:+focus", "+focus"},
+      {"5:drop:", "5:drop:"},
       {"-5:a", "-5:a"},
       {"99999999999:a", "99999999999:a"},
   };

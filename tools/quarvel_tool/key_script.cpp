@@ -156,6 +156,13 @@ bool AddEntry(const Entry& entry, Pointer& p, std::vector<TimedEvent>& out) {
     out.push_back({at, e});
     return true;
   }
+  if (a.rfind("drop:", 0) == 0 && a.size() > 5) {
+    // The path keeps its case; only the action's name is read in any case.
+    HostEvent e = Event(HostEventType::kDropFile);
+    e.path = entry.text.substr(entry.text.find(':') + 1 + 5);
+    out.push_back({at, e});
+    return true;
+  }
   if (a == "focus-" || a == "focus+") {
     out.push_back({at, Event(a[5] == '-' ? HostEventType::kFocusLost
                                          : HostEventType::kFocusBack)});

@@ -29,9 +29,10 @@ inline constexpr uint32_t kTapMs = 50;
 
 // A whitespace-separated list of MS:ACTION. ACTION is KEY (pressed, then
 // released 50 ms later), +KEY (held), -KEY (released), mouse=X,Y, one of
-// lmb+ lmb- rmb+ rmb-, or focus- and focus+ (the window loses the focus, as
+// lmb+ lmb- rmb+ rmb-, focus- and focus+ (the window loses the focus, as
 // to Alt-Tab, and gets it back; the game runs full screen, so its display
-// goes too). Keys are named by letters and digits, space enter
+// goes too), or drop:PATH (the file PATH, without blanks, dropped on the
+// window). Keys are named by letters and digits, space enter
 // esc backspace tab left right up down pause shift f1..f12 minus equals
 // comma period backquote. A printable key also types its character (a
 // capital while shift is held), and enter, esc, backspace and tab type their
