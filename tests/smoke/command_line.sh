@@ -55,7 +55,10 @@ run 2 --data-dir "$work/file"
 esc=$(printf '\033')
 for args in "--bo${esc}]0;owned${esc}\\gus" "extra${esc}[2J" "--data-dir=$work/mi${esc}[31mss
 ing"; do
-  run 2 "$args"
+  # A lone argument is a FILE to open; a second one is the unexpected one.
+  first=()
+  [[ $args == extra* ]] && first=(one.EPI)
+  run 2 "${first[@]}" "$args"
   check "an escape in '$args' is shown as \\x1b" grep -qF '\x1b' "$work/err"
   check "no raw escape reaches the terminal for '$args'" test "$(grep -c "$esc" "$work/err")" = 0
   check "the message about '$args' is one line" \
