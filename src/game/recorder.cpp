@@ -19,6 +19,24 @@ namespace {
 enum class Mode { kOff, kCapture, kPlayback };
 
 constexpr uint64_t kMsPerDay = 24ull * 60 * 60 * 1000;
+constexpr uint32_t kStepMs = 20;
+// Every timer of a cave comes round together after this long (the steps,
+// the scans of caves and of intermissions, the game seconds), so a stretch
+// shortened by whole rounds leaves every later key, second and scan where
+// it was.
+constexpr uint32_t kRoundMs = 2400;
+constexpr uint32_t kRoundSteps = kRoundMs / kStepMs;
+// A stretch in which the cave stands still (the display away, a pause, a
+// question, game over) plays back as long as it was up to this; a longer
+// one is shortened by whole rounds to under it. Only the view's idle
+// animation can tell.
+constexpr uint32_t kStillKeptMs = 60 * 1000;
+// What a recording's own length gives its playback beyond it.
+constexpr uint32_t kEndMarginMs = 2000;
+// A solution keeps no end: it gets its cave's time (a cave without one,
+// the longest the editor gives) and half a minute more.
+constexpr int32_t kLongestCaveTime = 999;
+constexpr int32_t kSolutionSpareSeconds = 30;
 
 struct Tap {
   const RecordingSink* sink = nullptr;
@@ -37,6 +55,9 @@ struct Tap {
   uint32_t start_ticks = 0;
   uint32_t display_holds = 0;
   Recording rec;
+  // Playback: milliseconds of the recording its still stretches were
+  // shortened by, added to the host's clock when keys come due.
+  uint64_t ms_offset = 0;
 
   // Playback.
   size_t next_clock = 0;
@@ -45,6 +66,7 @@ struct Tap {
   uint32_t hero_in_scans = 0;
   bool paused = false;
   bool leave = false;
+  bool toggle_pause = false;
   bool left_early = false;
   bool mark = false;
 };
@@ -102,13 +124,49 @@ void NoteHeroIn() {
   }
 }
 
+// The recording's clock in playback: the host's since the cave began, and
+// what still stretches were shortened by.
+uint64_t PlaybackMs() {
+  return uint64_t{TheHost().Ticks() - tap.start_ticks} + tap.ms_offset;
+}
+
 bool KeyDue(const RecordedKey& k) {
   if (RelativeToHeroIn()) return tap.hero_in && tap.scans >= KeyScans(k);
+  if (tap.steps.load() < k.step || tap.scans < k.scans) return false;
+  // Its step come, a key the game took waited at most a step more for its
+  // moment; a later one (the game's clock thread lagged as it recorded, or
+  // the file says so) comes now.
+  const uint64_t now = PlaybackMs();
+  if (k.ms > now + kStepMs) tap.ms_offset += k.ms - now;
+  const uint64_t at = PlaybackMs();
   // A key kept by its moment as well: a jumping clock stops there.
-  if (TheHost().Ticks() - tap.start_ticks < k.ms)
-    WakeBy(tap.start_ticks + k.ms);
-  return tap.steps.load() >= k.step && tap.scans >= k.scans &&
-         TheHost().Ticks() - tap.start_ticks >= k.ms;
+  if (at < k.ms) WakeBy(TheHost().Ticks() + static_cast<uint32_t>(k.ms - at));
+  return at >= k.ms;
+}
+
+bool HasEndState() { return (tap.rec.flags & rec_flag::kNoEndState) == 0; }
+
+// The steps a playback may run at most.
+uint64_t StepLimit() {
+  if (HasEndState())
+    return (uint64_t{tap.rec.duration_ms} + kEndMarginMs) / kStepMs;
+  int32_t seconds = tap.rec.cave.time;
+  if (seconds <= 0 || seconds > kLongestCaveTime) seconds = kLongestCaveTime;
+  return (uint64_t(seconds) + kSolutionSpareSeconds) * kGameSecondTicks /
+         kStepMs;
+}
+
+// A cave left without a key of its own (the game closed, at any moment)
+// ends where its recording ends: at its last step, its last scan run.
+bool EndsAtRecordedEnd() {
+  return HasEndState() && tap.rec.end != RecordingEnd::kCompleted;
+}
+
+bool PlaybackOver() {
+  const uint64_t steps = tap.steps.load();
+  if (steps > StepLimit()) return true;
+  if (tap.next_key < tap.rec.keys.size() || !EndsAtRecordedEnd()) return false;
+  return steps >= tap.rec.duration_ms / kStepMs && tap.scans >= tap.rec.scans;
 }
 
 // Pausing a playback freezes the session's clock itself, so the cave
@@ -119,16 +177,91 @@ void SetPlaybackPaused(bool paused) {
     EnableSoftTimer(s, !paused);
 }
 
-// A playback whose inputs are spent ends once its cave has had the time
-// the recording lasted (or, for a solution, the cave's own time) and more.
-bool PlaybackOverdue() {
-  if (tap.next_key < tap.rec.keys.size()) return false;
-  const uint64_t elapsed_ms = uint64_t{tap.steps.load()} * 20;
-  const uint64_t limit =
-      tap.rec.duration_ms != 0
-          ? uint64_t{tap.rec.duration_ms} + 2000
-          : (uint64_t(std::max(tap.rec.cave.time, 0)) + 30) * kGameSecondTicks;
-  return elapsed_ms > limit;
+// The viewer's own keys only steer the playback; they are read during a
+// held display too, so Esc and F12 always leave at once.
+bool ReadViewerKeys() {
+  while (KeyAvailable()) {
+    const int32_t k = ReadKey();
+    if (k == vk::kEscape || k == vk::kF12) tap.leave = true;
+    if (k == vk::kPause || k == 'P') tap.toggle_pause = !tap.toggle_pause;
+  }
+  return tap.leave;
+}
+
+// How long a still stretch of `ms` plays back.
+uint64_t StillKept(uint64_t ms) {
+  if (ms <= kStillKeptMs) return ms;
+  return ms - (ms - kStillKeptMs + kRoundMs - 1) / kRoundMs * kRoundMs;
+}
+
+bool StandsStill(uint8_t state) {
+  return state == kPaused || state == kConfirmEnd || state == kGameOver ||
+         state == kOutOfTime;
+}
+
+// While the cave stands still and waits for a recorded key (or for its
+// recorded end) long ahead, the wait is shortened by whole rounds: the
+// steps, the scans (each does nothing meanwhile) and the recording's
+// clock move on together.
+void SkipStillWait() {
+  if (RelativeToHeroIn() || !StandsStill(session.game_state)) return;
+  uint64_t step = 0;
+  uint64_t scans = 0;
+  if (tap.next_key < tap.rec.keys.size()) {
+    step = tap.rec.keys[tap.next_key].step;
+    scans = tap.rec.keys[tap.next_key].scans;
+  } else if (EndsAtRecordedEnd()) {
+    step = tap.rec.duration_ms / kStepMs;
+    scans = tap.rec.scans;
+  } else {
+    return;
+  }
+  const uint64_t now = tap.steps.load();
+  if (step <= now) return;
+  const uint64_t wait_ms = (step - now) * kStepMs;
+  const uint64_t skip_steps = (wait_ms - StillKept(wait_ms)) / kStepMs;
+  const uint64_t skip_scans =
+      skip_steps * kStepMs / (IsIntermission(session.cave_number) ? 80 : 160);
+  if (skip_steps == 0 || tap.scans + skip_scans > scans) return;
+  tap.steps.fetch_add(static_cast<uint32_t>(skip_steps));
+  tap.scans += static_cast<uint32_t>(skip_scans);
+  tap.ms_offset += skip_steps * kStepMs;
+}
+
+// The display is away again, as it was when recorded, until `back` on the
+// recording's clock; a long loss is shortened as any still stretch.
+void HoldAsRecorded(uint32_t back) {
+  const uint64_t now = PlaybackMs();
+  const uint64_t away = back > now ? back - now : 0;
+  const uint64_t kept = StillKept(away);
+  tap.ms_offset += away - kept;
+  HoldGameUntil(TheHost().Ticks() + static_cast<uint32_t>(kept),
+                &ReadViewerKeys);
+}
+
+// The next recorded key that has come due, playing the display losses
+// before it.
+bool NextRecordedKey(int32_t* key) {
+  const std::vector<RecordedKey>& keys = tap.rec.keys;
+  while (tap.next_key < keys.size()) {
+    const RecordedKey& next = keys[tap.next_key];
+    if (!KeyDue(next)) return false;
+    ++tap.next_key;
+    if (next.key == rec_event::kDisplayBack) continue;  // its loss held it
+    if (next.key != rec_event::kDisplayLost) {
+      *key = next.key;
+      return true;
+    }
+    // The cave's timers run on meanwhile but count nothing, so every later
+    // key lands where it did. A recording of the first version knows only
+    // that it happened.
+    const bool span = tap.next_key < keys.size() &&
+                      keys[tap.next_key].key == rec_event::kDisplayBack;
+    if (span) HoldAsRecorded(keys[tap.next_key].ms);
+    session.pending_scans = 0;
+    if (!span || tap.leave) return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -150,6 +283,7 @@ void TapCaveBegins(const CaveRecord& cave) {
   if (tap.mode == Mode::kPlayback) {
     tap.in_cave = true;
     tap.next_clock = tap.next_key = 0;
+    tap.ms_offset = 0;
     tap.hero_in = false;
     const auto fields = AnimationFields();
     for (size_t i = 0; i < fields.size(); ++i)
@@ -201,8 +335,12 @@ uint32_t TapClockReading() {
 }
 
 bool TapUncoverSoundBusy() {
-  if (tap.mode == Mode::kPlayback && tap.in_cave && tap.rec.uncover_scans != 0)
-    return tap.scans < tap.rec.uncover_scans;
+  if (tap.mode == Mode::kPlayback && tap.in_cave) {
+    if (tap.rec.uncover_scans != 0) return tap.scans < tap.rec.uncover_scans;
+    // Not known, yet the cave was recorded to its end: it ended before the
+    // sound did.
+    if (HasEndState()) return true;
+  }
   const bool busy = SoundCopyBusy(snd::kLevelInit2, 1);
   if (tap.mode == Mode::kCapture && tap.in_cave && !busy &&
       tap.rec.uncover_scans == 0)
@@ -236,38 +374,21 @@ bool TapNextKey(int32_t* key) {
     return true;
   }
   NoteHeroIn();
-  // The viewer's own keys only steer the playback.
-  while (KeyAvailable()) {
-    const int32_t k = ReadKey();
-    if (k == vk::kEscape || k == vk::kF12) tap.leave = true;
-    if (k == vk::kPause || k == 'P') SetPlaybackPaused(!tap.paused);
+  ReadViewerKeys();
+  if (tap.toggle_pause) {
+    tap.toggle_pause = false;
+    SetPlaybackPaused(!tap.paused);
   }
-  if (tap.leave || PlaybackOverdue()) {
+  if (!tap.leave && !tap.paused && !PlaybackOver()) {
+    SkipStillWait();
+    if (NextRecordedKey(key)) return true;
+  }
+  if (tap.leave || PlaybackOver()) {
     if (tap.paused) SetPlaybackPaused(false);
     tap.left_early = tap.leave;
     tap.leave = false;
     *key = vk::kF12;
     return true;
-  }
-  if (tap.paused) return false;
-  const std::vector<RecordedKey>& keys = tap.rec.keys;
-  while (tap.next_key < keys.size()) {
-    const RecordedKey& next = keys[tap.next_key];
-    if (!KeyDue(next)) return false;
-    ++tap.next_key;
-    if (next.key == rec_event::kDisplayBack) continue;  // its loss held it
-    if (next.key != rec_event::kDisplayLost) {
-      *key = next.key;
-      return true;
-    }
-    // The display is away again for as long as it was, the cave's timers
-    // running on but counting nothing, so every later key lands where it
-    // did. A recording of the first version knows only that it happened.
-    const bool span = tap.next_key < keys.size() &&
-                      keys[tap.next_key].key == rec_event::kDisplayBack;
-    if (span) HoldGameUntil(tap.start_ticks + keys[tap.next_key].ms);
-    session.pending_scans = 0;
-    if (!span) return false;
   }
   return false;
 }
@@ -281,6 +402,8 @@ int32_t TapTakeScans() {
   else if (tap.next_key < tap.rec.keys.size())
     allowed =
         std::max<int64_t>(0, KeyScans(tap.rec.keys[tap.next_key]) - tap.scans);
+  else if (HasEndState())
+    allowed = std::max<int64_t>(0, int64_t{tap.rec.scans} - tap.scans);
   if (allowed < n) {
     // The scans a key came before wait for it, as they did when recorded.
     session.pending_scans += n - static_cast<int32_t>(allowed);
@@ -350,6 +473,7 @@ void PlayRecording(const Recording& recording, bool mark) {
   tap.mark = mark;
   tap.paused = false;
   tap.leave = false;
+  tap.toggle_pause = false;
   tap.left_early = false;
   FlushKeys();
   PlayOneCave(recording.cave,

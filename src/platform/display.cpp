@@ -153,13 +153,14 @@ void HoldWhile(Away away, bool count) {
 
 uint32_t DisplayHeldAt() { return display.held_at; }
 
-void HoldGameUntil(uint32_t ticks) {
+void HoldGameUntil(uint32_t ticks, bool (*cut_short)()) {
   Host& host = TheHost();
   // Wrap-safe: the host's clock may pass 2^32 ms in a long session.
   HoldWhile(
       [&] {
         WakeBy(ticks);  // a jumping clock stops where the hold ends
-        return static_cast<int32_t>(host.Ticks() - ticks) < 0;
+        return static_cast<int32_t>(host.Ticks() - ticks) < 0 &&
+               (cut_short == nullptr || !cut_short());
       },
       /*count=*/false);
 }

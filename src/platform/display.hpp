@@ -73,8 +73,9 @@ uint32_t DisplayHolds();
 uint32_t DisplayHeldAt();
 // Holds the game as a lost display does, until the host's clock reaches
 // `ticks`: a recording's playback gives a display loss its time again.
-// Not counted by DisplayHolds.
-void HoldGameUntil(uint32_t ticks);
+// Not counted by DisplayHolds. `cut_short`, when given, is asked at every
+// pass of the hold whether to end it now.
+void HoldGameUntil(uint32_t ticks, bool (*cut_short)() = nullptr);
 
 // Display half of the devices, then the sound half. False when the frame
 // buffer could not be made; a missing sound device only means silence.

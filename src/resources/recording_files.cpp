@@ -1,5 +1,6 @@
 #include "resources/recording_files.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -12,21 +13,20 @@ namespace {
 // The caves of the game in progress, counted as they end.
 int g_last_game_count = 0;
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::vector<uint8_t> data;
-  uint8_t buffer[65536];
-  size_t n;
-  // A recording is small; anything far beyond is not one.
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-    data.insert(data.end(), buffer, buffer + n);
-    if (data.size() > kMaxRecordingContent) break;
+// A recording opens as every loose file does: a regular file only, without
+// waiting, and no longer than the format allows, judged before reading.
+std::string ReadRecordingBytes(const std::string& path,
+                               std::vector<uint8_t>* bytes) {
+  errno = 0;
+  if (ReadRegularFile(path, kMaxRecordingFile, bytes)) return "";
+  switch (errno) {
+    case EINVAL:
+      return "cannot read " + path + ": not a regular file";
+    case EFBIG:
+      return "cannot read " + path + ": far too large for a recording";
+    default:
+      return "cannot read " + path;
   }
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  if (ok) *bytes = std::move(data);
-  return ok;
 }
 
 bool FolderReady() {
@@ -64,7 +64,8 @@ void BeginLastGame() {
 
 std::string LoadRecordingFile(const std::string& path, Recording* out) {
   std::vector<uint8_t> bytes;
-  if (!ReadWhole(path, &bytes)) return "cannot read " + path;
+  const std::string failed = ReadRecordingBytes(path, &bytes);
+  if (!failed.empty()) return failed;
   return DecodeRecording(bytes.data(), bytes.size(), out);
 }
 

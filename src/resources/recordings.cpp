@@ -82,6 +82,19 @@ class Reader {
 
 constexpr char kDamaged[] = "the recording is damaged";
 
+// What the game could have recorded: nothing after the recording's own end,
+// and no end a day away. Playback waits for each key, so a key beyond the
+// end would hold it for good.
+bool Recordable(const Recording& r) {
+  if (r.flags & rec_flag::kNoEndState) return true;
+  if (r.duration_ms > kLongestRecordingMs) return false;
+  const bool from_hero_in = (r.flags & rec_flag::kHeldFromHeroIn) != 0;
+  const uint32_t steps = r.duration_ms / 20;
+  for (const RecordedKey& k : r.keys)
+    if (k.scans > r.scans || (!from_hero_in && k.step > steps)) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> EncodeRecording(const Recording& r) {
@@ -198,7 +211,7 @@ std::string DecodeRecording(const uint8_t* data, size_t size, Recording* out) {
   }
   const uint8_t* held = in.Take(helds);
   r.held.assign(held, held + helds);
-  if (!in.ok()) return kDamaged;
+  if (!in.ok() || !Recordable(r)) return kDamaged;
   *out = std::move(r);
   return "";
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/lzhuf.hpp"
 #include "base/tiles.hpp"
 
 namespace qz {
@@ -23,6 +24,13 @@ inline constexpr size_t kRecordingHeaderBytes = 24;
 // Nothing a player makes comes near this; it bounds what a damaged or
 // hostile file can make the loader allocate.
 inline constexpr uint32_t kMaxRecordingContent = 8u << 20;
+// The largest file the content can come in: the header, then the packed
+// stream of the largest content.
+inline constexpr size_t kMaxRecordingFile =
+    kRecordingHeaderBytes + MaxPackedStreamBytes(kMaxRecordingContent);
+// No cave is played for a whole day; a recording that says so is damaged
+// (and its playback would never end).
+inline constexpr uint32_t kLongestRecordingMs = 24u * 60 * 60 * 1000;
 
 // Events that are not keys of the queue but count as inputs all the same.
 // A display loss's `ms` is the moment the game was held; the kDisplayBack

@@ -214,6 +214,9 @@ TEST_F(ProgramRun, F9PlaysThePlayersOwnBestWhenThereIsOne) {
   for (RecordedKey& k : best.keys) k.scans += 8;
   best.flags &= static_cast<uint8_t>(~rec_flag::kNoEndState);
   best.end = RecordingEnd::kCompleted;
+  // An end state a recording of the game could have: its keys within it.
+  best.duration_ms = 5 * testing::kMinute;
+  best.scans = 10000;
   ASSERT_TRUE(MakeFolder(folder.File(kRecordingsFolder)));
   ASSERT_TRUE(
       SaveRecordingFile(RecordingsFolder() + BestRunFileName(best.cave), best));

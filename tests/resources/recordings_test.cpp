@@ -35,7 +35,7 @@ Recording Sample() {
   r.uncover_scans = 4;
   r.end = RecordingEnd::kCompleted;
   r.duration_ms = 52000;
-  r.scans = 7;
+  r.scans = 9;
   r.end_score = 95;
   r.end_lives = 2;
   r.end_time_left = 61;
