@@ -26,6 +26,7 @@
 #include "resources/images.hpp"
 #include "resources/listings.hpp"
 #include "resources/pack.hpp"
+#include "resources/recording_files.hpp"
 #include "resources/text_map.hpp"
 #include "temp_folder.hpp"
 #include "tile_picture.hpp"
@@ -127,6 +128,30 @@ bool MapFails(const std::string& path) {
          record.time == 4321;
 }
 
+// A recording's head (signature, version, packed length) announcing
+// `length` bytes of stream.
+std::vector<uint8_t> RecordingHead(uint32_t length) {
+  std::vector<uint8_t> head(kRecordingHeaderBytes, 0);
+  std::memcpy(head.data(), kRecordingSignature, 16);
+  PutLe32(head, 16, kRecordingVersion);
+  PutLe32(head, 20, length);
+  return head;
+}
+
+// Refused before anything is read, saying `why`.
+bool RecordingRefused(const std::string& path, const char* why) {
+  Recording r;
+  r.score = 4321;
+  return LoadRecordingFile(path, &r).find(why) != std::string::npos &&
+         r.score == 4321;
+}
+
+// The best run of the default cave: what keeping a recording loads first.
+bool NoBestRun() {
+  Recording r;
+  return !LoadBestRun(DefaultCaveRecord(), &r);
+}
+
 bool HighScoresStay() {
   HighScoreTable before;
   SetDefaultHighScoreNames(before);
@@ -172,6 +197,23 @@ TEST_F(HostileFiles, HugeFilesAreRefusedAtOnceWithinLittleMemory) {
          SparseFile(scr, EncodeHighScoreFile(table), kGiB);
        },
        [] { return HighScoresStay(); }},
+      {"a recording announcing 5 GiB",
+       [&] {
+         SparseFile(folder.File("huge.rec"), RecordingHead(0xFFFFFFF0),
+                    5 * kGiB);
+       },
+       [&] {
+         return RecordingRefused(folder.File("huge.rec"), "too large");
+       }},
+      {"a best run just longer than a recording can pack to",
+       [&] {
+         fs::create_directory(folder.path / kRecordingsFolder);
+         SparseFile(RecordingsFolder() + BestRunFileName(DefaultCaveRecord()),
+                    RecordingHead(uint32_t(kMaxRecordingFile + 1 -
+                                           kRecordingHeaderBytes)),
+                    kMaxRecordingFile + 1);
+       },
+       [] { return NoBestRun(); }},
       {"a pack entry announcing 4 GiB", [] {},
        [] {
          std::vector<uint8_t> image(kPackDirectoryBytes + 8, 0);
@@ -235,6 +277,30 @@ TEST_F(HostileFiles, PipesAndDevicesAreRefusedWithoutWaiting) {
            [] { return FolderTileFallsBack("SET", "05-sand.tga"); }},
           {"a pipe as a tile", fifo("SET/03-wall.tga"),
            [] { return FolderTileFallsBack("SET", "03-wall.tga"); }},
+          {"a pipe as a recording", fifo("P.rec"),
+           [&] {
+             return RecordingRefused(folder.File("P.rec"), "not a regular");
+           }},
+          {"/dev/zero as a recording", zero("Z.rec"),
+           [&] {
+             return RecordingRefused(folder.File("Z.rec"), "not a regular");
+           }},
+          {"a pipe as the best run a kept cave is weighed against",
+           [&] {
+             fs::create_directory(folder.path / kRecordingsFolder);
+             ASSERT_EQ(::mkfifo((RecordingsFolder() +
+                                 BestRunFileName(DefaultCaveRecord()))
+                                    .c_str(),
+                                0644),
+                       0);
+           },
+           [] {
+             Recording r;
+             r.cave = DefaultCaveRecord();
+             r.end = RecordingEnd::kCompleted;
+             // Kept all the same, in a file of its own in the pipe's place.
+             return NoBestRun() && KeepRecording(r);
+           }},
           {"a pipe as the font's art", fifo("font.art"),
            [&] {
              std::string error;

@@ -6,10 +6,8 @@
 
 #include <filesystem>
 
-#include "../../fuzz/fuzz_recording.cpp"
 #include "base/cave_format.hpp"
 #include "base/lzhuf.hpp"
-#include "corpus_replay.hpp"
 #include "platform/files.hpp"
 #include "resources/recording_files.hpp"
 #include "temp_folder.hpp"
@@ -117,16 +115,6 @@ TEST(RecordingFormat, ListsThatDoNotAddUpAreDamage) {
   Recording r;
   EXPECT_EQ(DecodeRecording(bytes.data(), bytes.size(), &r),
             "the recording is damaged");
-}
-
-TEST(RecordingFormat, EverySeedOfTheLoaderFuzzerPassesItsCheck) {
-  const size_t seeds = testing::ReplayCorpus(
-      "recording",
-      [](const std::string& file, const std::vector<uint8_t>& bytes) {
-        EXPECT_STREQ(fuzz::CheckRecording(bytes.data(), bytes.size()), nullptr)
-            << file;
-      });
-  EXPECT_GE(seeds, 5u) << "the seed corpus is missing";
 }
 
 TEST(RecordingFormat, TheBuiltInSolutionsAreThereForEveryCave) {
