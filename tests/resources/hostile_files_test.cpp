@@ -202,9 +202,7 @@ TEST_F(HostileFiles, HugeFilesAreRefusedAtOnceWithinLittleMemory) {
          SparseFile(folder.File("huge.rec"), RecordingHead(0xFFFFFFF0),
                     5 * kGiB);
        },
-       [&] {
-         return RecordingRefused(folder.File("huge.rec"), "too large");
-       }},
+       [&] { return RecordingRefused(folder.File("huge.rec"), "too large"); }},
       {"a best run just longer than a recording can pack to",
        [&] {
          fs::create_directory(folder.path / kRecordingsFolder);

@@ -81,9 +81,13 @@ TEST_F(ClosedCave, AtAnyMomentReplaysToExactlyWhereItWasLeft) {
        [](ClosedCave& t) { return t.Since(t.cave_at) >= 333; }},
       {"as the hero comes in", none, [](ClosedCave&) { return Playing(); }},
       {"in the middle of a held key", walk,
-       [](ClosedCave& t) { return Playing() && t.Since(t.playing_at) >= 1517; }},
+       [](ClosedCave& t) {
+         return Playing() && t.Since(t.playing_at) >= 1517;
+       }},
       {"a game second after the keys", walk,
-       [](ClosedCave& t) { return Playing() && t.Since(t.playing_at) >= 5203; }},
+       [](ClosedCave& t) {
+         return Playing() && t.Since(t.playing_at) >= 5203;
+       }},
       {"in a pause",
        [](ClosedCave& t) {
          t.When(Playing, vk::kRight, 0, 700);
@@ -92,8 +96,7 @@ TEST_F(ClosedCave, AtAnyMomentReplaysToExactlyWhereItWasLeft) {
        [](ClosedCave& t) {
          return InState(kPaused) && t.Since(t.state_at) >= 2711;
        }},
-      {"at the F11 question",
-       [](ClosedCave& t) { t.When(Playing, vk::kF11); },
+      {"at the F11 question", [](ClosedCave& t) { t.When(Playing, vk::kF11); },
        [](ClosedCave& t) {
          return InState(kConfirmEnd) && t.Since(t.state_at) >= 409;
        }},
@@ -113,8 +116,7 @@ TEST_F(ClosedCave, AtAnyMomentReplaysToExactlyWhereItWasLeft) {
     Recording kept;
     ASSERT_EQ(LoadRecordingFile(file, &kept), "");
     EXPECT_EQ(kept.end, RecordingEnd::kLeft);
-    const testing::ToolRun replay =
-        testing::RunTool("replay '" + file + "'");
+    const testing::ToolRun replay = testing::RunTool("replay '" + file + "'");
     EXPECT_EQ(replay.status, 0) << replay.out;
     EXPECT_NE(replay.out.find("\"matches\": true"), std::string::npos)
         << replay.out;

@@ -2,9 +2,8 @@
 // plays back shortened yet ends as recorded, a display loss the file says
 // lasted weeks is left at once with Esc, and quarvel-tool ends or refuses
 // every damaged recording in good time.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -98,10 +97,9 @@ TEST_F(PlaybackBounds, ALongPauseIsShortenedAndTheCaveEndsAsRecorded) {
 TEST_F(PlaybackBounds, EscLeavesAtOnceWhileADisplayLossHoldsTheGame) {
   Recording r = PausedCave();
   // The display away for 2^31 ms, as a damaged file may say, at the pause.
-  auto pause = std::find_if(r.keys.begin(), r.keys.end(),
-                            [](const RecordedKey& k) {
-                              return k.key == vk::kPause;
-                            });
+  auto pause =
+      std::find_if(r.keys.begin(), r.keys.end(),
+                   [](const RecordedKey& k) { return k.key == vk::kPause; });
   ASSERT_NE(pause, r.keys.end());
   RecordedKey lost = *pause;
   lost.key = rec_event::kDisplayLost;
