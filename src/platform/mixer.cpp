@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <numbers>
 
 #include "platform/sound.hpp"
 
@@ -30,9 +31,21 @@ struct Voice {
 
 constexpr int kFadeMs = 4;
 
+// A sound as the voices read it: its samples at kOversample times their
+// rate, already through the low-pass that removes the images of the
+// original rate. A voice then only interpolates linearly between these
+// close-set samples, whose own images lie so far up that linear
+// interpolation leaves them more than 40 dB down. The filter runs once when
+// the sound is loaded, so playback costs what plain linear interpolation
+// costs and adds no delay.
+struct Sound {
+  std::vector<float> up;  // kOversample values per original sample
+  size_t count = 0;       // original samples
+};
+
 struct Mixer {
   std::mutex mutex;  // control calls come from the main and timer threads
-  std::shared_ptr<const std::vector<uint8_t>> samples[kSoundCount + 1];
+  std::shared_ptr<const Sound> samples[kSoundCount + 1];
   Voice voices[kSoundCount + 1][kMaxCopies + 1];
 };
 
@@ -51,12 +64,84 @@ constexpr float kVoiceGain = 0.5f;
 
 }  // namespace
 
+std::vector<float> MixerOversample(const std::vector<uint8_t>& samples) {
+  // A Kaiser-windowed sinc, kTaps original samples wide: flat to 0.43 of the
+  // rate, at least 55 dB down from half the rate on, where every image of
+  // the original rate lies. Each phase is scaled to a gain of exactly 1, so
+  // a steady level stays steady.
+  constexpr int kHalf = kMixerFilterTaps / 2;
+  constexpr double kCutoff = 0.465;
+  constexpr double kBeta = 5.1;
+  static const std::vector<float> kernel = [] {
+    auto bessel0 = [](double x) {
+      double sum = 1, term = 1;
+      for (int k = 1; k < 30; ++k) {
+        term *= (x / (2 * k)) * (x / (2 * k));
+        sum += term;
+      }
+      return sum;
+    };
+    std::vector<float> k(static_cast<size_t>(kMixerOversample) *
+                         kMixerFilterTaps);
+    for (int p = 0; p < kMixerOversample; ++p) {
+      double total = 0;
+      std::vector<double> row(kMixerFilterTaps);
+      for (int j = 0; j < kMixerFilterTaps; ++j) {
+        // The tap for original sample (at - kHalf + 1 + j), seen from the
+        // point p / kMixerOversample past `at`.
+        const double t =
+            static_cast<double>(p) / kMixerOversample - (j - kHalf + 1);
+        const double x = 2 * kCutoff * t;
+        const double sinc =
+            x == 0 ? 1.0
+                   : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+        const double r = t / kHalf;
+        const double window =
+            r * r >= 1 ? 0.0
+                       : bessel0(kBeta * std::sqrt(1 - r * r)) / bessel0(kBeta);
+        row[j] = sinc * window;
+        total += row[j];
+      }
+      for (int j = 0; j < kMixerFilterTaps; ++j)
+        k[static_cast<size_t>(p) * kMixerFilterTaps + j] =
+            static_cast<float>(row[j] / total);
+    }
+    return k;
+  }();
+  const size_t n = samples.size();
+  std::vector<float> up(n * kMixerOversample);
+  if (n == 0) return up;
+  std::vector<float> x(n);
+  for (size_t i = 0; i < n; ++i) x[i] = (samples[i] - 128.0f) / 128.0f;
+  // The sound is taken as a ring: a loop joins its end to its start, and a
+  // sound played once starts and ends in silence, so the ring costs it
+  // nothing.
+  for (size_t at = 0; at < n; ++at) {
+    float window[kMixerFilterTaps];
+    for (int j = 0; j < kMixerFilterTaps; ++j) {
+      const long i = static_cast<long>(at) - kHalf + 1 + j;
+      const long wrapped = ((i % static_cast<long>(n)) + static_cast<long>(n)) %
+                           static_cast<long>(n);
+      window[j] = x[static_cast<size_t>(wrapped)];
+    }
+    for (int p = 0; p < kMixerOversample; ++p) {
+      const float* k = &kernel[static_cast<size_t>(p) * kMixerFilterTaps];
+      float sum = 0;
+      for (int j = 0; j < kMixerFilterTaps; ++j) sum += window[j] * k[j];
+      up[at * kMixerOversample + p] = sum;
+    }
+  }
+  return up;
+}
+
 void MixerSetSamples(int sound, std::vector<uint8_t> samples, int rate) {
   if (sound < 1 || sound > kSoundCount) return;
+  auto made = std::make_shared<Sound>();
+  made->count = samples.size();
+  made->up = MixerOversample(samples);
   Mixer& m = M();
   std::lock_guard<std::mutex> lock(m.mutex);
-  m.samples[sound] =
-      std::make_shared<const std::vector<uint8_t>>(std::move(samples));
+  m.samples[sound] = std::move(made);
   for (Voice& v : m.voices[sound]) {
     v = Voice{};
     v.rate = rate;
@@ -133,12 +218,12 @@ namespace {
 // One voice's samples added into a buffer, `gain` falling by `fall` per
 // device sample. Returns how many it added: all of them, or fewer when a
 // voice played once reaches its end (which rewinds it for the next play).
-int AddSamples(double& position, int rate, bool loop,
-               const std::vector<uint8_t>& data, float* out, int count,
-               int device_rate, float gain, float fall) {
-  const size_t n = data.size();
-  const double size = static_cast<double>(n);
+int AddSamples(double& position, int rate, bool loop, const Sound& sound,
+               float* out, int count, int device_rate, float gain, float fall) {
+  const size_t n = sound.up.size();
+  const double size = static_cast<double>(sound.count);
   const double step = static_cast<double>(rate) / device_rate;
+  const float* up = sound.up.data();
   for (int i = 0; i < count; ++i) {
     if (position >= size) {
       if (!loop) {
@@ -149,27 +234,27 @@ int AddSamples(double& position, int rate, bool loop,
       // rate can step past the whole sound in one sample.
       position = std::fmod(position, size);
     }
-    const auto at = static_cast<size_t>(position);
-    const double frac = position - static_cast<double>(at);
-    const int s0 = data[at];
-    const int s1 = at + 1 < n ? data[at + 1] : (loop ? data[0] : s0);
-    const double sample = s0 + (s1 - s0) * frac;
-    out[i] += static_cast<float>((sample - 128.0) / 128.0) * kVoiceGain * gain;
+    const double u = position * kMixerOversample;
+    const auto at = static_cast<size_t>(u);
+    const auto frac = static_cast<float>(u - static_cast<double>(at));
+    const float s0 = up[at];
+    const float s1 = at + 1 < n ? up[at + 1] : (loop ? up[0] : s0);
+    out[i] += (s0 + (s1 - s0) * frac) * kVoiceGain * gain;
     gain -= fall;
     position += step;
   }
   return count;
 }
 
-void RenderVoice(Voice& v, const std::vector<uint8_t>& data, float* out,
-                 int count, int device_rate) {
+void RenderVoice(Voice& v, const Sound& data, float* out, int count,
+                 int device_rate) {
   if (AddSamples(v.position, v.rate, v.loop, data, out, count, device_rate,
                  1.0f, 0.0f) < count)
     v.playing = false;
 }
 
-void RenderTail(Tail& t, const std::vector<uint8_t>& data, float* out,
-                int count, int device_rate) {
+void RenderTail(Tail& t, const Sound& data, float* out, int count,
+                int device_rate) {
   if (t.left < 0) t.left = t.total = std::max(1, device_rate * kFadeMs / 1000);
   const int todo = std::min(count, t.left);
   const float fall = 1.0f / static_cast<float>(t.total);
@@ -188,7 +273,7 @@ void MixerRender(float* out, int count, int device_rate) {
     std::lock_guard<std::mutex> lock(m.mutex);
     for (int s = 1; s <= kSoundCount; ++s) {
       const auto& data = m.samples[s];
-      if (!data || data->empty()) continue;
+      if (!data || data->count == 0) continue;
       for (int c = 1; c <= kMaxCopies; ++c) {
         Voice& v = m.voices[s][c];
         if (v.tail.left != 0 && v.tail.rate > 0)

@@ -8,9 +8,17 @@
 namespace qz {
 
 inline constexpr int kMixerMinRate = 100;
+// How the mixer resamples: each sound is low-passed once, when it is set,
+// into kMixerOversample values per sample by a kMixerFilterTaps-tap
+// windowed sinc; voices interpolate linearly between those.
+inline constexpr int kMixerOversample = 8;
+inline constexpr int kMixerFilterTaps = 48;
 
 // The samples of a sound, shared by all its copies; resets their voices.
 void MixerSetSamples(int sound, std::vector<uint8_t> samples, int rate);
+// The low-passed, oversampled form of a sound (-1..1), as the voices read
+// it; kMixerOversample values per sample, the sound taken as a ring.
+std::vector<float> MixerOversample(const std::vector<uint8_t>& samples);
 void MixerPlay(int sound, int copy, bool loop);
 // Stopping keeps the position; a later play continues from there. What was
 // playing fades out over a few milliseconds rather than being cut.
@@ -24,7 +32,8 @@ bool MixerVoicePlaying(int sound, int copy);
 double MixerVoicePosition(int sound, int copy);
 int MixerVoiceRate(int sound, int copy);
 // Adds every playing voice into `out` (count mono samples at `device_rate`,
-// each voice resampled linearly), then clips the sum to -1..1.
+// each voice resampled through the filter above), then clips the sum to
+// -1..1.
 void MixerRender(float* out, int count, int device_rate);
 void MixerReset();
 

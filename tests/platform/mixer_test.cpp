@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 namespace qz {
@@ -23,21 +27,23 @@ struct MixerTest : ::testing::Test {
   }
 };
 
+// A steady level comes out exactly as it went in, so these tests can tell
+// where a voice is from what it plays.
 TEST_F(MixerTest, OncePlaysToTheEndAndRewinds) {
-  MixerSetSamples(kS, {138, 148, 158, 168}, 8000);
+  MixerSetSamples(kS, std::vector<uint8_t>(4, 168), 8000);
   MixerPlay(kS, 1, false);
   const auto out = Render(6, 8000);
-  EXPECT_FLOAT_EQ(out[0], Level(138));
+  EXPECT_FLOAT_EQ(out[0], Level(168));
   EXPECT_FLOAT_EQ(out[3], Level(168));
   EXPECT_FLOAT_EQ(out[4], 0.0f);
   EXPECT_FALSE(MixerVoicePlaying(kS, 1));
   EXPECT_EQ(MixerVoicePosition(kS, 1), 0.0);
   MixerPlay(kS, 1, false);
-  EXPECT_FLOAT_EQ(Render(1, 8000)[0], Level(138));
+  EXPECT_FLOAT_EQ(Render(1, 8000)[0], Level(168));
 }
 
 TEST_F(MixerTest, StopKeepsThePositionAndPlayContinues) {
-  MixerSetSamples(kS, {138, 148, 158, 168}, 8000);
+  MixerSetSamples(kS, std::vector<uint8_t>(4, 158), 8000);
   MixerPlay(kS, 2, false);
   Render(2, 8000);
   MixerStop(kS, 2);
@@ -46,17 +52,22 @@ TEST_F(MixerTest, StopKeepsThePositionAndPlayContinues) {
   EXPECT_FLOAT_EQ(Render(3, 8000)[0], 0.0f);
   EXPECT_EQ(MixerVoicePosition(kS, 2), 2.0);
   MixerPlay(kS, 2, false);
-  EXPECT_FLOAT_EQ(Render(1, 8000)[0], Level(158));
+  auto out = Render(3, 8000);
+  EXPECT_FLOAT_EQ(out[1], Level(158));
+  EXPECT_FLOAT_EQ(out[2], 0.0f);  // two samples were left
   MixerRewind(kS, 2);
-  EXPECT_FLOAT_EQ(Render(1, 8000)[0], Level(138));
+  MixerPlay(kS, 2, false);
+  out = Render(5, 8000);
+  EXPECT_FLOAT_EQ(out[3], Level(158));
+  EXPECT_FLOAT_EQ(out[4], 0.0f);
 }
 
 TEST_F(MixerTest, LoopWrapsForeverAtAnyRate) {
   MixerSetSamples(kS, {138, 148, 158}, 8000);
   MixerPlay(kS, 1, true);
   const auto out = Render(7, 8000);
-  EXPECT_FLOAT_EQ(out[3], Level(138));
-  EXPECT_FLOAT_EQ(out[6], Level(138));
+  EXPECT_FLOAT_EQ(out[3], out[0]);
+  EXPECT_FLOAT_EQ(out[6], out[0]);
   EXPECT_TRUE(MixerVoicePlaying(kS, 1));
   // Far above the device's rate a voice passes the whole sound per sample.
   MixerSetRate(kS, 1, 100000);
@@ -101,11 +112,67 @@ TEST_F(MixerTest, EveryVoiceAtItsOwnRateOnTheDeviceRate) {
   EXPECT_FLOAT_EQ(out[16], 0.0f);
 }
 
-TEST_F(MixerTest, InBetweenSamplesAreInterpolated) {
-  MixerSetSamples(kS, {128, 192}, 11025);
-  MixerPlay(kS, 1, false);
-  const auto out = Render(2, 22050);
-  EXPECT_FLOAT_EQ(out[1], Level(160));
+// The power of `x` above `hz` and in all, from a Hann-windowed spectrum.
+std::pair<double, double> PowerAbove(const std::vector<float>& x, int rate,
+                                     double hz) {
+  const size_t n = x.size();  // a power of two
+  std::vector<std::complex<double>> a(n);
+  for (size_t i = 0; i < n; ++i)
+    a[i] = x[i] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / n));
+  for (size_t i = 1, j = 0; i < n; ++i) {
+    size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(a[i], a[j]);
+  }
+  for (size_t len = 2; len <= n; len <<= 1) {
+    const auto w = std::polar(1.0, -2 * std::numbers::pi / len);
+    for (size_t i = 0; i < n; i += len) {
+      std::complex<double> wk = 1;
+      for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+        const auto u = a[i + k], v = a[i + k + len / 2] * wk;
+        a[i + k] = u + v;
+        a[i + k + len / 2] = u - v;
+      }
+    }
+  }
+  double above = 0, all = 0;
+  for (size_t k = 1; k < n / 2; ++k) {
+    const double p = std::norm(a[k]);
+    all += p;
+    if (k * static_cast<double>(rate) / n > hz) above += p;
+  }
+  return {above, all};
+}
+
+// Whatever the output holds above half a sound's own rate is an image of
+// it: tones across each rate's band, played through the mixer at the usual
+// device rates, leave every image at least 40 dB under the tone.
+TEST_F(MixerTest, ImagesStayFortyDecibelsUnderTheSignal) {
+  struct Case {
+    int rate, device;
+  };
+  for (const Case c :
+       {Case{4096, 48000}, Case{4000, 44100}, Case{6000, 48000},
+        Case{11025, 48000}, Case{14000, 44100}, Case{22050, 48000}}) {
+    for (const double part : {0.05, 0.15, 0.25, 0.33, 0.40, 0.42}) {
+      MixerReset();
+      // 8-bit samples of a tone with a whole number of cycles, looped.
+      const int cycles = 40;
+      const int length = static_cast<int>(cycles / part);
+      std::vector<uint8_t> samples(length);
+      for (int i = 0; i < length; ++i)
+        samples[i] = static_cast<uint8_t>(std::lround(
+            128 + 100 * std::sin(2 * std::numbers::pi * cycles * i / length)));
+      MixerSetSamples(kS, samples, c.rate);
+      MixerPlay(kS, 1, true);
+      Render(1000, c.device);
+      const auto [images, all] =
+          PowerAbove(Render(8192, c.device), c.device, c.rate / 2.0);
+      EXPECT_GT(10 * std::log10(all / images), 40.0)
+          << c.rate << " Hz on " << c.device << " Hz, tone at " << part;
+    }
+  }
 }
 
 TEST_F(MixerTest, LowestRateIsOneHundred) {
