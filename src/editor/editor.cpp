@@ -1,6 +1,8 @@
 #include "editor/editor.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -10,6 +12,7 @@
 #include "editor/help.hpp"
 #include "editor/scheme_editor.hpp"
 #include "game/session.hpp"
+#include "game/snapshot.hpp"
 #include "game/view.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
@@ -60,7 +63,46 @@ void LeaveEditor() {
     if (icon != nullptr) FreeImage(icon);
 }
 
-void TestPlay() {
+// What the editor's animations run on: the view's counters and the hero's
+// idle mode (with the direction and facing a running hero reads). The game
+// drives the same ones, so a test play would leave the editor's exits,
+// diamonds and hero at whatever moment the game ended, a hero running on.
+struct EditorAnimation {
+  std::array<int32_t, kAnimationFieldCount> counters{};
+  int32_t hero_mode = 0;
+  int32_t direction = 0;
+  int32_t facing = 0;
+};
+
+// A counter added to the view stops the build here until it is listed.
+static_assert(kAnimationFieldCount == 11);
+std::array<std::atomic<int32_t>*, kAnimationFieldCount>
+AnimationCounterFields() {
+  return {&anim.anim_tick,    &anim.hero_frame,    &anim.run_frame,
+          &anim.exit_frame,   &anim.diamond_frame, &anim.magic_frame,
+          &anim.amoeba_frame, &anim.square_frame,  &anim.butterfly_frame,
+          &anim.cover_frame,  &anim.bonus_frame};
+}
+
+EditorAnimation TakeAnimation() {
+  EditorAnimation a;
+  const auto fields = AnimationCounterFields();
+  for (size_t i = 0; i < fields.size(); ++i) a.counters[i] = fields[i]->load();
+  a.hero_mode = session.hero_mode;
+  a.direction = session.direction;
+  a.facing = session.facing;
+  return a;
+}
+
+void PutAnimation(const EditorAnimation& a) {
+  const auto fields = AnimationCounterFields();
+  for (size_t i = 0; i < fields.size(); ++i) fields[i]->store(a.counters[i]);
+  session.hero_mode = a.hero_mode;
+  session.direction = a.direction;
+  session.facing = a.facing;
+}
+
+void TestPlay(const EditorAnimation& before) {
   editor.screen = EditorScreen::kTestPlay;
   session.cave_number = editor.edited_cave;
   // A test counts for nothing: the title goes on showing the score of the
@@ -68,9 +110,11 @@ void TestPlay() {
   const int32_t score = session.score;
   // The game builds its cave from the episode in the very planes the
   // editor works in, and never changes the episode: afterwards the cave is
-  // loaded again as it was before the test.
+  // loaded again as it was before the test, and its animations go on from
+  // where they were (the editor's timer is not running yet).
   PlayCaves(editor.edited_cave, true);
   session.score = score;
+  PutAnimation(before);
   SetUpEditor();
 }
 
@@ -314,7 +358,8 @@ void RunCaveEditor() {
     }
     LeaveEditor();
     if (g_leave == Leave::kExit) break;
-    TestPlay();
+    // Taken once the editor's timer has stopped, so nothing moves on after.
+    TestPlay(TakeAnimation());
     editor.screen = EditorScreen::kEditing;
   }
   editor.screen = EditorScreen::kClosed;

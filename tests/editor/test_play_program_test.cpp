@@ -134,6 +134,63 @@ TEST_F(EditorRun, AfterATestPlayTheCaveIsAsItWasBeforeTheTest) {
   EXPECT_EQ(episode.Cave(1).map, before);
 }
 
+// The exit, the diamonds and the hero go on in the editor from the moment
+// F8 left them, not from where the game ended: the test is left with F12
+// while the hero runs, the exit open and flashing.
+TEST_F(EditorRun, AfterATestPlayTheAnimationsGoOnFromWhereTheyWere) {
+  struct Moment {
+    int32_t tick, exit, hero, diamond, hero_mode;
+  };
+  const auto now = [] {
+    return Moment{anim.anim_tick, anim.exit_frame, anim.hero_frame,
+                  anim.diamond_frame, session.hero_mode};
+  };
+  Moment before{}, after{}, in_test{};
+  bool tested = false, back = false, ran = false;
+  watch = [&] {
+    if (TestPlaying()) {
+      tested = true;
+      in_test = now();
+      ran = ran || session.hero_mode == 5;
+    } else if (Editing() && !tested) {
+      before = now();
+    } else if (Editing() && tested && !back) {
+      back = true;
+      after = now();
+    }
+  };
+  EnterEditor();
+  Press(kF3);  // sand, the hero, a diamond taken at once: the exit opens
+  Press(vk::kReturn);
+  Press(kF2);
+  ShiftPress(0x73, 29);  // one diamond needed
+  Press(vk::kReturn);
+  for (const auto& [key, x] :
+       std::vector<std::pair<int, int>>{{'5', 3}, {'4', 4}, {'6', 9}}) {
+    Press(key);
+    MouseToCell(x, x == 9 ? 8 : 3);
+    Click(true, false);
+  }
+  Press(kF8);
+  When(
+      TestPlaying,
+      [this] { host.AddKeyPress(host.Ticks(), vk::kRight, 0, 3000); }, 1000);
+  KeyWhen([] { return TestPlaying() && session.hero_mode == 5; }, vk::kF12);
+  When([&] { return back; }, [] {}, 100);
+  LeaveEditorAndGame();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Finished());
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(ran);
+  EXPECT_GT(in_test.tick, before.tick + 100);  // the game's own ticks
+  EXPECT_GE(after.tick, before.tick);
+  EXPECT_LE(after.tick, before.tick + 2);
+  EXPECT_EQ(after.exit, before.exit);
+  EXPECT_EQ(after.hero, before.hero);
+  EXPECT_EQ(after.diamond, before.diamond);
+  EXPECT_EQ(after.hero_mode, before.hero_mode);
+}
+
 // X1 is played to its exit and the test ends there, where a game would go
 // on to cave E.
 TEST_F(EditorRun, ATestPlayOfX1EndsWithTheIntermission) {
