@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/overview.hpp"
 #include "game/random.hpp"
 #include "game/recorder.hpp"
 #include "game/scan.hpp"
@@ -212,7 +213,10 @@ void HandleKey(int32_t key) {
 CaveOutcome GamePass() {
   PumpMessages();
   const uint32_t holds = DisplayHolds();
-  DrawCaveView();
+  if (OverviewShowing())
+    DrawOverview();
+  else
+    DrawCaveView();
   // While the display was away the cave stood still: the scans the tick
   // counted meanwhile would otherwise all run at once on its return.
   if (DisplayHolds() != holds) session.pending_scans = 0;
@@ -222,14 +226,15 @@ CaveOutcome GamePass() {
     QueueKeyFirst(vk::kPause);
   int32_t key = 0;
   const bool keyed = TapNextKey(&key);
-  if (keyed) HandleKey(key);
+  if (keyed && !OverviewKey(key)) HandleKey(key);
   FlushKeys();
   if (session.direction != 0) {
     session.hero_mode = 5;
   } else if (session.hero_mode == 5) {
     session.hero_mode = 0;
   }
-  const int32_t scans = TapTakeScans();
+  // The scans asked for before the overview opened wait for its end.
+  const int32_t scans = OverviewShowing() ? 0 : TapTakeScans();
   for (int i = 0; i < scans; ++i) {
     std::lock_guard<std::mutex> lock(CaveLock());
     TapBeforeScan();
@@ -248,6 +253,7 @@ CaveOutcome GamePass() {
 
 void EndCave() {
   TapCaveEnds(session.game_state == kExitDone, g_life_lost);
+  ForgetOverview();
   for (int s = 1; s <= kSoundCount; ++s) {
     for (int c = 1; c <= sounds.copies[s]; ++c) {
       StopSoundCopy(s, c);
@@ -258,6 +264,12 @@ void EndCave() {
   // A handler may still be finishing on the tick thread; the lock waits it out.
   std::lock_guard<std::mutex> lock(CaveLock());
   FreeTileset();
+}
+
+void HoldCaveClock(bool hold) {
+  for (int s = slot::kAnimation; s <= slot::kBonus; ++s)
+    EnableSoftTimer(s, !hold);
+  if (hold) WaitOutTickWalk();
 }
 
 const CaveRecord& PlayedRecord() {

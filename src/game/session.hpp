@@ -153,6 +153,12 @@ struct CaveStart {
 // Plays `cave` alone from `start` and returns when it ends, whichever way.
 void PlayOneCave(const CaveRecord& cave, const CaveStart& start);
 
+// Holds the cave's five timers where they are, or lets them run on: the
+// cave stands still with every count kept, to go on as if never held.
+// Once holding returns, no handler of the cave runs. Call it without
+// CaveLock(), on the loop's thread.
+void HoldCaveClock(bool hold);
+
 // The record of the cave being played.
 const CaveRecord& PlayedRecord();
 

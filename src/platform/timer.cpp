@@ -17,6 +17,9 @@ struct TickClock {
   // Slots above the highest ever set since the start are all free: the
   // walks stop there (most screens use the first few).
   std::atomic<int32_t> top{0};
+  // Walks of the table under way, and walks finished (WaitOutTickWalk).
+  std::atomic<int32_t> walking{0};
+  std::atomic<uint32_t> walks{0};
 };
 TickClock tick_clock;
 // The main thread both asks for a wake and takes it (in its Sleep).
@@ -93,6 +96,19 @@ int FreeSoftTimer(int32_t slot) {
   return timer_code::kOk;
 }
 
+void WaitOutTickWalk() {
+  if (t_walking) return;  // a handler's own walk cannot be waited for
+  // Either this look sees a walk that began, or that walk's look at the
+  // enabled flags sees the slots the caller disabled: the fences put both
+  // in one order.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (tick_clock.walking.load(std::memory_order_seq_cst) == 0) return;
+  const uint32_t seen = tick_clock.walks.load(std::memory_order_acquire);
+  while (tick_clock.walking.load(std::memory_order_acquire) != 0 &&
+         tick_clock.walks.load(std::memory_order_acquire) == seen)
+    std::this_thread::yield();
+}
+
 bool TickClockRunning() { return tick_clock.id.load() != 0; }
 int32_t TickPeriodMs() { return tick_clock.period_ms; }
 const SoftTimer& SoftTimerSlot(int32_t slot) {
@@ -127,6 +143,8 @@ void TickHandler(uint32_t id) {
   // this walk; the inner walk must not end the outer one's mark.
   const bool was_walking = t_walking;
   t_walking = true;
+  tick_clock.walking.fetch_add(1, std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
   const int32_t top = tick_clock.top.load(std::memory_order_acquire);
   for (int32_t i = 0; i < top; ++i) {
     SoftTimer& s = tick_clock.slots[i];
@@ -151,6 +169,8 @@ void TickHandler(uint32_t id) {
     }
     s.busy.store(0, std::memory_order_release);
   }
+  tick_clock.walks.fetch_add(1, std::memory_order_release);
+  tick_clock.walking.fetch_sub(1, std::memory_order_release);
   t_walking = was_walking;
 }
 

@@ -45,6 +45,11 @@ int EnableSoftTimer(int32_t slot, bool on);
 // called from a handler), so never call it holding a lock a handler takes.
 int FreeSoftTimer(int32_t slot);
 
+// Returns once a walk of the slot table under way on another thread has
+// finished: a slot disabled before the call runs no handler after it
+// returns. Never call it holding a lock a handler takes.
+void WaitOutTickWalk();
+
 bool TickClockRunning();
 // Milliseconds per tick of the running clock (integer part of 1000 / rate).
 int32_t TickPeriodMs();
