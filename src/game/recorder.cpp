@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "game/practice.hpp"
 #include "game/random.hpp"
 #include "game/session.hpp"
 #include "game/view.hpp"
@@ -450,6 +451,7 @@ void TapCaveEnds(bool completed, bool life_lost) {
   r.duration_ms = tap.steps.load() * 20;
   r.scans = tap.scans;
   r.tick_seed = tap.tick_seed;
+  r.flags |= PracticeRecordingFlags();
   {
     std::lock_guard<std::mutex> lock(CaveLock());
     r.end_score = session.score;
@@ -479,7 +481,8 @@ void PlayRecording(const Recording& recording, bool mark) {
   PlayOneCave(recording.cave,
               {recording.cave_number, recording.lives, recording.score,
                recording.next_bonus_score, recording.scroll_x,
-               recording.scroll_y, recording.test_mode != 0});
+               recording.scroll_y, recording.test_mode != 0,
+               (recording.flags & rec_flag::kPracticeFromStart) != 0});
   SetHeld(0);
   FlushKeys();
   tap.mode = Mode::kOff;

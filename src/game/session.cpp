@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/overview.hpp"
+#include "game/practice.hpp"
 #include "game/random.hpp"
 #include "game/recorder.hpp"
 #include "game/scan.hpp"
@@ -61,6 +62,7 @@ void SetUpCave() {
   const bool intermission = InIntermission();
 
   TapCaveBegins(record);
+  PracticeCaveBegins();
   RandomizeSeed();
   grid.tiles = record.map;
   // Records from files are not range-checked; the planes bound what plays.
@@ -226,7 +228,7 @@ CaveOutcome GamePass() {
     QueueKeyFirst(vk::kPause);
   int32_t key = 0;
   const bool keyed = TapNextKey(&key);
-  if (keyed && !OverviewKey(key)) HandleKey(key);
+  if (keyed && !OverviewKey(key) && !PracticeKey(key)) HandleKey(key);
   FlushKeys();
   if (session.direction != 0) {
     session.hero_mode = 5;
@@ -254,6 +256,7 @@ CaveOutcome GamePass() {
 void EndCave() {
   TapCaveEnds(session.game_state == kExitDone, g_life_lost);
   ForgetOverview();
+  ForgetSnapshot();
   for (int s = 1; s <= kSoundCount; ++s) {
     for (int c = 1; c <= sounds.copies[s]; ++c) {
       StopSoundCopy(s, c);
@@ -381,6 +384,7 @@ void PlayOneCave(const CaveRecord& cave, const CaveStart& start) {
   session.scroll_y = start.scroll_y;
   session.test_mode = start.test_mode ? 1 : 0;
   session.in_cave = 1;
+  BeginPracticeGame(start.practice);
   SetUpCave();
   while (GamePass() == CaveOutcome::kNone) {
   }
@@ -399,6 +403,7 @@ void StartGame(int first_cave, bool test_mode) {
   session.cave_number = first_cave;
   session.in_cave = 1;
   TapGameBegins();
+  BeginPracticeGame(false);
   SetUpCave();
 }
 
@@ -428,7 +433,8 @@ bool PlayCaves(int first_cave, bool test_mode) {
     break;
   }
   EndGame();
-  return result;
+  // A practice game is played for its own sake: nothing of it counts.
+  return result && !PracticeGame();
 }
 
 void EndGame() {

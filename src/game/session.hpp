@@ -126,7 +126,8 @@ inline constexpr int kBonus = 5;
 inline constexpr int kGameSecondTicks = 1200;
 
 // Plays from `first_cave` (the caller sets session.cave_number to it too).
-// True when the game ended in a way that counts for the high-score table.
+// True when the game ended in a way that counts for the high-score table
+// (never for a practice game).
 bool PlayCaves(int first_cave, bool test_mode);
 
 // --- the loop PlayCaves runs, for whoever plays a cave pass by pass ---
@@ -149,6 +150,7 @@ struct CaveStart {
   int32_t scroll_x = 0;
   int32_t scroll_y = 0;
   bool test_mode = false;
+  bool practice = false;  // the game went back to a snapshot before it
 };
 // Plays `cave` alone from `start` and returns when it ends, whichever way.
 void PlayOneCave(const CaveRecord& cave, const CaveStart& start);

@@ -60,6 +60,25 @@ void PutPlane(const std::vector<uint8_t>& from, int w, int h, Plane* to) {
     std::copy_n(from.data() + size_t(x - 1) * h, h, &(*to)[CellIndex(x, 1)]);
 }
 
+// The cave, the session, the view's counters and the random streams.
+void PutBackTheGame(const GameSnapshot& s) {
+  std::lock_guard<std::mutex> lock(CaveLock());
+  grid.width = s.width;
+  grid.height = s.height;
+  PutPlane(s.tiles, s.width, s.height, &grid.tiles);
+  PutPlane(s.state, s.width, s.height, &grid.state);
+  PutPlane(s.cover, s.width, s.height, &grid.cover);
+  int i = 0;
+  ForEachSessionField([&](auto member) {
+    auto& field = session.*member;
+    using T = typename std::remove_reference_t<decltype(field)>::value_type;
+    field.store(static_cast<T>(s.session[i++]));
+  });
+  i = 0;
+  ForEachAnimationField([&](auto& field) { field.store(s.anim[i++]); });
+  RestoreRandomStreams(s.random);
+}
+
 }  // namespace
 
 GameSnapshot CaptureGame() {
@@ -90,29 +109,18 @@ GameSnapshot CaptureGame() {
 }
 
 void RestoreGame(const GameSnapshot& s) {
-  {
-    std::lock_guard<std::mutex> lock(CaveLock());
-    grid.width = s.width;
-    grid.height = s.height;
-    PutPlane(s.tiles, s.width, s.height, &grid.tiles);
-    PutPlane(s.state, s.width, s.height, &grid.state);
-    PutPlane(s.cover, s.width, s.height, &grid.cover);
-  }
-  int i = 0;
-  ForEachSessionField([&](auto member) {
-    auto& field = session.*member;
-    using T = typename std::remove_reference_t<decltype(field)>::value_type;
-    field.store(static_cast<T>(s.session[i++]));
-  });
-  i = 0;
-  ForEachAnimationField([&](auto& field) { field.store(s.anim[i++]); });
-  RestoreRandomStreams(s.random);
+  PutBackTheGame(s);
   RestoreTickCounts(s.tick_counts);
   for (int k = 0; k < 256; ++k) input.key_down[k] = s.key_down[k] ? 1 : 0;
   std::copy(s.queued_keys.begin(), s.queued_keys.end(), input.queue);
   input.count = static_cast<int32_t>(s.queued_keys.size());
   input.shift_down = s.shift_down;
   scan_watch.scans = s.scans;
+}
+
+void RestoreGamePlay(const GameSnapshot& s) {
+  PutBackTheGame(s);
+  RestoreCountdowns(s.tick_counts, slot::kAnimation, slot::kBonus);
 }
 
 }  // namespace qz

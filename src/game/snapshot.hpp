@@ -87,5 +87,11 @@ struct GameSnapshot {
 // change the game while it is copied. The planes need CaveLock() free.
 GameSnapshot CaptureGame();
 void RestoreGame(const GameSnapshot& snapshot);
+// The game alone put back into a cave that goes on in front of a player:
+// the keyboard stays as the player holds it now, the tick clock's own
+// bookkeeping and the scan counter as they are, and of the timers only the
+// countdowns of the session's slots come back, which must be held (see
+// HoldCaveClock) while this runs. Takes CaveLock(), which must be free.
+void RestoreGamePlay(const GameSnapshot& snapshot);
 
 }  // namespace qz

@@ -5,6 +5,7 @@
 
 #include "base/text.hpp"
 #include "base/tiles.hpp"
+#include "game/practice.hpp"
 #include "game/session.hpp"
 #include "game/view.hpp"
 #include "platform/display.hpp"
@@ -28,8 +29,10 @@ void Introduction(const ViewState& v, StatusLine& line) {
     line.Add(8, "B O N U S   L I F E", kStatusWhite);
     return;
   }
-  if (listings.selected_episode >= 1 &&
-      listings.selected_episode <= listings.episodes.count()) {
+  if (v.practice) {
+    line.Add(8, "PRACTICE,", kStatusWhite);
+  } else if (listings.selected_episode >= 1 &&
+             listings.selected_episode <= listings.episodes.count()) {
     const ListEntry& e = listings.episodes[listings.selected_episode];
     line.Add(8, (e.display_name + ",").substr(0, 9),
              e.internal != 0 ? kStatusYellow : kStatusGrey);
@@ -49,7 +52,41 @@ void Counters(const ViewState& v, StatusLine& line) {
            kStatusWhite);
   line.Add(104, Number(v.diamonds_collected, 2), kStatusYellow);
   line.Add(152, Number(v.time_left, 3), kStatusWhite);
-  line.Add(216, Number(v.score, 6), kStatusWhite);
+  // A practice game's score counts for nothing, and says so half the time.
+  if (v.practice && (static_cast<uint32_t>(v.anim_tick) & 512) != 0)
+    line.Add(232, "practice", kStatusYellow);
+  else
+    line.Add(216, Number(v.score, 6), kStatusWhite);
+}
+
+// Where a snapshot's mark goes on this line: a gap that hides nothing,
+// between the time and the score, in the blank before a one-digit number
+// of lives, or after "TEST CAVE"; 0 where the line has none.
+int32_t MarkPlace(const ViewState& v, const StatusLine& line) {
+  for (int i = 0; i < line.count; ++i)
+    if (line.texts[i].x == 152 && line.texts[i].text.size() == 3) return 200;
+  const bool introduction = v.game_state == kUncovering ||
+                            v.game_state == kWaiting ||
+                            v.game_state == kEntering;
+  if (!introduction) return 0;
+  if (v.test_mode != 0) return 240;
+  if (IsIntermission(v.cave_number)) return 0;
+  return v.lives >= 0 && v.lives < 10 ? 152 : 0;
+}
+
+// A snapshot just taken or gone back to: one small sign for a second.
+void SnapshotMark(const ViewState& v, int32_t x, StatusLine& line) {
+  if (x == 0) return;
+  switch (static_cast<PracticeMark>(v.practice_mark)) {
+    case PracticeMark::kTaken:
+      line.Add(x, "*", kStatusGreen);
+      break;
+    case PracticeMark::kBack:
+      line.Add(x, "<", kStatusBlue);
+      break;
+    case PracticeMark::kNone:
+      break;
+  }
 }
 
 constexpr int kBarHeight = 16;
@@ -123,6 +160,7 @@ StatusLine StatusLineTexts(const ViewState& v) {
       Counters(v, line);
       break;
   }
+  SnapshotMark(v, MarkPlace(v, line), line);
   return line;
 }
 

@@ -13,6 +13,8 @@ struct ViewState;
 inline constexpr int32_t kStatusWhite = 0xFFFFFF;
 inline constexpr int32_t kStatusYellow = 0xFFFF00;
 inline constexpr int32_t kStatusGrey = 0x808080;
+inline constexpr int32_t kStatusGreen = 0x00FF00;
+inline constexpr int32_t kStatusBlue = 0x8080FF;
 inline constexpr int32_t kStatusTextY = 4;
 
 struct StatusText {
@@ -22,7 +24,7 @@ struct StatusText {
 };
 
 struct StatusLine {
-  std::array<StatusText, 5> texts;
+  std::array<StatusText, 7> texts;
   int count = 0;
   void Add(int32_t x, std::string text, int32_t rgb) {
     texts[count++] = {x, std::move(text), rgb};

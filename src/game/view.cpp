@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "game/practice.hpp"
 #include "game/random.hpp"
 #include "game/recorder.hpp"
 #include "game/session.hpp"
@@ -127,6 +128,8 @@ void TakeViewState(ViewState* v) {
   v->test_mode = session.test_mode;
   v->flash = session.flash;
   v->replay_mark = ReplayMarkVisible();
+  v->practice = PracticeGame();
+  v->practice_mark = static_cast<uint8_t>(PracticeMarkNow());
   v->cave_number = session.cave_number;
   v->lives = session.lives;
   v->score = session.score;

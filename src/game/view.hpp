@@ -36,7 +36,9 @@ struct ViewState {
   uint8_t game_state = 0;
   uint8_t test_mode = 0;
   uint8_t flash = 0;
-  bool replay_mark = false;  // a recording plays: "REPLAY" shows now
+  bool replay_mark = false;   // a recording plays: "REPLAY" shows now
+  bool practice = false;      // the game went back to a snapshot
+  uint8_t practice_mark = 0;  // PracticeMark: a snapshot just taken or used
   int32_t cave_number = 1;
   int32_t lives = 0;
   int32_t score = 0;

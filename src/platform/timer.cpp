@@ -135,6 +135,13 @@ void RestoreTickCounts(const TickCounts& counts) {
   tick_clock.ms_into_tick = counts.ms_into_tick;
 }
 
+void RestoreCountdowns(const TickCounts& counts, int32_t first, int32_t last) {
+  for (int32_t slot = std::max(first, 1);
+       slot <= std::min(last, kSoftTimerSlots); ++slot)
+    tick_clock.slots[slot - 1].countdown.store(counts.countdown[slot - 1],
+                                               std::memory_order_relaxed);
+}
+
 void TickHandler(uint32_t id) {
   if (id != tick_clock.id.load(std::memory_order_acquire)) return;
   if (++tick_clock.ms_into_tick < tick_clock.period_ms) return;

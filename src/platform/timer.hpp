@@ -66,6 +66,10 @@ struct TickCounts {
 };
 TickCounts CaptureTickCounts();
 void RestoreTickCounts(const TickCounts& counts);
+// Puts back only the countdowns of slots `first` to `last`, and none of the
+// busy flags: for a game taken back while the tick thread runs, with those
+// slots disabled meanwhile (see WaitOutTickWalk).
+void RestoreCountdowns(const TickCounts& counts, int32_t first, int32_t last);
 
 // The handler the host calls once per tick with its source's id.
 void TickHandler(uint32_t id);

@@ -80,8 +80,7 @@ bool KeepRecording(const Recording& recording) {
                               recording);
   Recording best;
   const bool has_best = LoadBestRun(recording.cave, &best);
-  if (has_best ? BetterRun(recording, best)
-               : recording.end == RecordingEnd::kCompleted)
+  if (has_best ? BetterRun(recording, best) : CountsAsBestRun(recording))
     ok = SaveRecordingFile(folder + BestRunFileName(recording.cave),
                            recording) &&
          ok;

@@ -216,8 +216,13 @@ std::string DecodeRecording(const uint8_t* data, size_t size, Recording* out) {
   return "";
 }
 
+bool CountsAsBestRun(const Recording& run) {
+  return run.end == RecordingEnd::kCompleted &&
+         (run.flags & rec_flag::kPractice) == 0;
+}
+
 bool BetterRun(const Recording& candidate, const Recording& kept) {
-  if (candidate.end != RecordingEnd::kCompleted) return false;
+  if (!CountsAsBestRun(candidate)) return false;
   if (kept.end != RecordingEnd::kCompleted) return true;
   if (candidate.CaveScore() != kept.CaveScore())
     return candidate.CaveScore() > kept.CaveScore();

@@ -58,6 +58,11 @@ inline constexpr uint8_t kDerivedClock = 1;
 inline constexpr uint8_t kHeldFromHeroIn = 2;
 // No end state is kept: only `end` says how the run is meant to end.
 inline constexpr uint8_t kNoEndState = 4;
+// A practice game's: the player went back to a snapshot in this cave or an
+// earlier one of the game. Never a cave's best run.
+inline constexpr uint8_t kPractice = 8;
+// The game was practice already as this cave began.
+inline constexpr uint8_t kPracticeFromStart = 16;
 }  // namespace rec_flag
 
 // How the attempt ended.
@@ -127,8 +132,11 @@ std::vector<uint8_t> EncodeRecording(const Recording& recording);
 std::string DecodeRecording(const uint8_t* data, size_t size, Recording* out);
 
 // Does `candidate` beat `kept` as the best run of their cave? Only completed
-// runs count: more points in the cave first, then less time.
+// runs of a game played straight count: more points in the cave first, then
+// less time.
 bool BetterRun(const Recording& candidate, const Recording& kept);
+// Whether `run` may be a best run at all: completed, and not practice.
+bool CountsAsBestRun(const Recording& run);
 
 // The name part a cave's best run is kept under: a digest of its record, so
 // the same cave finds its best whatever file it came from.
