@@ -68,6 +68,22 @@ void CloseRequested() {
   std::exit(0);
 }
 
+// The same shut-down when the window system is gone, so the cave's recording
+// is kept, but the end is a failure the player is told of in one line. Not
+// std::exit: the window system's library may be in the middle of a call.
+void DisplayGone() {
+  static bool once = false;
+  if (!once) {
+    once = true;
+    TapAbandon();
+    ShutDownProgram();
+    std::fputs("quarvel-zint: the display went away; the game has ended\n",
+               stderr);
+  }
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
 }  // namespace
 
 void ShutDownProgram() {
@@ -102,6 +118,7 @@ int RunProgram(Host& host) {
   }
   g_window_open = true;
   SetCloseHandler(&CloseRequested);
+  SetDisplayGoneHandler(&DisplayGone);
   HideMouseCursor();
   if (!StartDevices()) {
     std::fprintf(stderr, "quarvel-zint: the display could not be started\n");
@@ -116,6 +133,7 @@ int RunProgram(Host& host) {
   if (!loaded) {
     ShutDownProgram();
     SetCloseHandler(nullptr);
+    SetDisplayGoneHandler(nullptr);
     return 1;
   }
   StartTickClock(kTickRate);
@@ -124,6 +142,7 @@ int RunProgram(Host& host) {
   SetRecordingSink(nullptr);
   ShutDownProgram();
   SetCloseHandler(nullptr);
+  SetDisplayGoneHandler(nullptr);
   return 0;
 }
 

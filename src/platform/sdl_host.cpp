@@ -119,6 +119,36 @@ void QuietAlsa() {
   ::dlclose(alsa);
 }
 
+// The host whose X connection the handler below reports on.
+std::atomic<std::atomic<bool>*> g_x_gone_flag{nullptr};
+
+// Xlib's way of saying the X server is gone: its own handler would print
+// its line and end the process there and then, the game's files and
+// threads left as they were. This one lets the program shut down in order
+// and never returns (Xlib would end the process if it did).
+int XConnectionLost(void* /*display*/) {
+  if (std::atomic<bool>* gone = g_x_gone_flag.load()) gone->store(true);
+  ReportDisplayGone();
+  std::fputs("quarvel-zint: the display went away\n", stderr);
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+// SDL loads Xlib itself; its handler is set through the library SDL loaded.
+void WatchXConnection(std::atomic<bool>* gone) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Handler = int (*)(void*);
+  if (auto set = reinterpret_cast<Handler (*)(Handler)>(
+          ::dlsym(xlib, "XSetIOErrorHandler"))) {
+    g_x_gone_flag.store(gone);
+    set(&XConnectionLost);
+  }
+  ::dlclose(xlib);
+}
+
 }  // namespace
 
 // Hands SDL's audio thread the mixer's samples (defined below the state).
@@ -159,6 +189,8 @@ struct SdlHost::State {
   int window_w = kW * kWindowScale;
   int window_h = kH * kWindowScale;
   bool available = true;
+  // The window system is gone: no call may reach it any more.
+  std::atomic<bool> display_gone{false};
 
   // --- input ---
   std::deque<HostEvent> pending;
@@ -791,6 +823,8 @@ bool SdlHost::OpenWindow(const std::string& title) {
                              SDL_WINDOWPOS_CENTERED, kW * kWindowScale,
                              kH * kWindowScale,
                              SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+  s.display_gone = false;
+  WatchXConnection(&s.display_gone);
   if (s.window == nullptr) {
     s.Fail("no display: the window could not be made");
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -879,6 +913,15 @@ bool SdlHost::OpenWindow(const std::string& title) {
 void SdlHost::CloseWindow() {
   State& s = *s_;
   if (s.window == nullptr) return;
+  if (s.display_gone) {
+    // Nothing of the window can be undone without its server; the
+    // process is about to end.
+    s.window = nullptr;
+    s.renderer = nullptr;
+    s.texture = nullptr;
+    s.pending.clear();
+    return;
+  }
   SDL_StopTextInput();
   s.pads_wanted = false;
   s.StopPads();
@@ -888,6 +931,7 @@ void SdlHost::CloseWindow() {
 }
 
 void SdlHost::ShowCursor(bool shown) {
+  if (s_->display_gone) return;
   SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -17,6 +17,7 @@ constexpr int kScreenH = 240;
 CloseHandler g_close_handler = nullptr;
 DropFilter g_drop_filter = nullptr;
 std::string g_dropped;
+CloseHandler g_gone_handler = nullptr;
 
 void Enqueue(int32_t entry) {
   if (input.count < kKeyQueueSize) input.queue[input.count++] = entry;
@@ -119,6 +120,12 @@ bool TakeDroppedFile(std::string* path) {
   *path = std::move(g_dropped);
   g_dropped.clear();
   return true;
+}
+
+void SetDisplayGoneHandler(CloseHandler handler) { g_gone_handler = handler; }
+
+void ReportDisplayGone() {
+  if (g_gone_handler != nullptr) g_gone_handler();
 }
 
 namespace {

@@ -103,4 +103,12 @@ void SetDropFilter(DropFilter filter);
 // The file dropped last and not taken yet, or false.
 bool TakeDroppedFile(std::string* path);
 
+// The window system itself went away (the X server ended, the Wayland
+// connection broke): nothing can be shown again. The host calls this from
+// wherever it learns of it, with every window call made harmless; the
+// program installs a shut-down that ends the process with a non-zero code.
+// Returns only when none is installed.
+void SetDisplayGoneHandler(CloseHandler handler);
+void ReportDisplayGone();
+
 }  // namespace qz
