@@ -1,5 +1,6 @@
 #include "platform/web_host.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/keymap.hpp"
@@ -29,6 +30,8 @@ constexpr uint32_t kMsPerDay = 24u * 60u * 60u * 1000u;
 constexpr uint32_t kCatchUpLimitMs = 100;
 // Sound is mixed ahead of the worklet by about this many milliseconds.
 constexpr int kAudioAheadMs = 60;
+constexpr int kAudioRing = 16384;  // samples in the page's ring (page.js)
+constexpr int kAudioChunk = 256;
 
 // The page's events, as web/page.js writes them: a type and three numbers.
 namespace page_event {
@@ -88,16 +91,15 @@ void WebHost::FeedAudio() {
   if (audio_ == nullptr) return;
   const int rate = qz_audio_rate();
   if (rate <= 0) return;  // the page has no sound yet (no gesture so far)
-  const int wanted = rate * kAudioAheadMs / 1000;
-  int space = qz_audio_space();
   // Keep the worklet fed without running far ahead of what is heard.
-  static float buffer[4096];
-  while (space > 0 && wanted - (4096 * 4 - space) > 0) {
-    const int n = space < 512 ? space : 512;
-    for (int i = 0; i < n; ++i) buffer[i] = 0.0f;
-    audio_(buffer, n, rate);
-    qz_audio_push(buffer, n);
-    space -= n;
+  const int wanted = rate * kAudioAheadMs / 1000;
+  static float chunk[kAudioChunk];
+  for (int space = qz_audio_space();
+       space >= kAudioChunk && kAudioRing - space < wanted;
+       space -= kAudioChunk) {
+    std::fill(chunk, chunk + kAudioChunk, 0.0f);
+    audio_(chunk, kAudioChunk, rate);
+    qz_audio_push(chunk, kAudioChunk);
   }
 }
 
