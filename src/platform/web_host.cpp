@@ -18,6 +18,7 @@ QZ_IMPORT(cursor) void qz_cursor(int shown);
 QZ_IMPORT(audio_rate) int qz_audio_rate();
 QZ_IMPORT(audio_space) int qz_audio_space();
 QZ_IMPORT(audio_push) void qz_audio_push(const float* samples, int count);
+QZ_IMPORT(arrived) int qz_arrived(char* path, int capacity);
 }
 
 namespace qz {
@@ -46,6 +47,7 @@ constexpr int kPadButton = 8;  // pad, button (PadButton), down
 constexpr int kPadAxis = 9;    // pad, axis (PadAxis), value
 constexpr int kClose = 10;
 constexpr int kPadDisconnect = 11;
+constexpr int kFileArrived = 12;  // its path from qz_arrived
 }  // namespace page_event
 
 // Mouse buttons as the page packs them.
@@ -135,18 +137,21 @@ bool WebHost::PollEvent(HostEvent* event) {
   made_.insert(made_.end(), repeated.begin(), repeated.end());
   // One page event may make several of the game's (a key and the control
   // character it types); they go out one per call.
-  while (made_.empty()) {
-    HostEvent e;
-    if (!TakePageEvent(&e)) break;
+  while (made_.empty() && TakePageEvent()) {
   }
+  OfferArrivedFile();
   if (made_.empty()) return false;
   *event = made_.front();
   made_.pop_front();
   return true;
 }
 
-bool WebHost::TakePageEvent(HostEvent* unused) {
-  (void)unused;
+void WebHost::OfferArrivedFile() {
+  if (arrived_.empty() || file_arrived_ == nullptr) return;
+  if (file_arrived_(arrived_.front())) arrived_.pop_front();
+}
+
+bool WebHost::TakePageEvent() {
   int32_t raw[4] = {};
   if (qz_poll(raw) == 0) return false;
   HostEvent e;
@@ -196,6 +201,13 @@ bool WebHost::TakePageEvent(HostEvent* unused) {
         made_.insert(made_.end(), made.begin(), made.end());
       }
       break;
+    case page_event::kFileArrived: {
+      char path[1024];
+      const int n = qz_arrived(path, sizeof path);
+      if (n > 0 && n <= static_cast<int>(sizeof path))
+        arrived_.emplace_back(path, static_cast<size_t>(n));
+      return true;
+    }
     case page_event::kClose:
       e.type = HostEventType::kClose;
       break;

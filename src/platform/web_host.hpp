@@ -16,8 +16,17 @@
 
 namespace qz {
 
+// A file the player brought into the game's folder (dropped on the page or
+// picked), by its full path; true when it was dealt with, false to be asked
+// again a moment later (the game was busy).
+using FileArrivedHandler = bool (*)(const std::string& path);
+
 class WebHost : public Host {
  public:
+  void SetFileArrivedHandler(FileArrivedHandler handler) {
+    file_arrived_ = handler;
+  }
+
   bool OpenWindow(const std::string& title) override;
   void CloseWindow() override;
   void ShowCursor(bool shown) override;
@@ -40,7 +49,8 @@ class WebHost : public Host {
  private:
   void RunDueTicks();
   void FeedAudio();
-  bool TakePageEvent(HostEvent* event);
+  bool TakePageEvent();
+  void OfferArrivedFile();
 
   PeriodicCallback periodic_ = nullptr;
   uint32_t periodic_id_ = 0;
@@ -50,6 +60,8 @@ class WebHost : public Host {
   bool visible_ = true;
   PadSet pads_;
   std::deque<HostEvent> made_;  // from one page event, not yet delivered
+  FileArrivedHandler file_arrived_ = nullptr;
+  std::deque<std::string> arrived_;  // not yet taken by the handler
 };
 
 }  // namespace qz

@@ -23,7 +23,7 @@ const EV = {
   PAD_CONNECT: 7, PAD_BUTTON: 8, PAD_AXIS: 9, PAD_DISCONNECT: 11, FILE: 100,
 };
 // What the player may bring in: the game's own file kinds.
-const KINDS = { epi: '', lev: '', map: '', rec: 'Recordings/' };
+const KINDS = { epi: '', lev: '', map: '', rec: '' };
 const DB_NAME = 'quarvel-zint';
 
 const $ = (id) => document.getElementById(id);

@@ -11,7 +11,8 @@ const C = {
   INBOX_NAME: 10, INBOX_SIZE: 11,
 };
 const IN_EVENTS = 1024;  // the input ring holds this many 4-word events
-const PAGE_FILE_EVENT = 100;  // a file waits in the inbox (never the game's)
+const PAGE_FILE_EVENT = 100;  // a file waits in the inbox
+const FILE_ARRIVED = 12;       // to the game: a file came, its path from arrived()
 
 let memory = null;
 
@@ -30,6 +31,7 @@ self.onmessage = async ({ data: init }) => {
 
   // A file brought in by the page: into the game's folder, as the player
   // would copy it beside the desktop game.
+  const arrived = [];  // paths of files brought in, for the game to take
   const takeInbox = () => {
     const nameLength = ctl[C.INBOX_NAME];
     const size = ctl[C.INBOX_SIZE];
@@ -37,6 +39,7 @@ self.onmessage = async ({ data: init }) => {
     const path = '/data/' + name;
     fs.put(path, inbox.slice(nameLength, nameLength + size));
     Atomics.store(ctl, C.INBOX, 0);
+    arrived.push(new TextEncoder().encode(path));
     self.postMessage({ type: 'file', change: { op: 'put', path, data: fs.nodes.get(path).data } });
   };
 
@@ -51,8 +54,13 @@ self.onmessage = async ({ data: init }) => {
         const at = (read % IN_EVENTS) * 4;
         const event = input.subarray(at, at + 4);
         Atomics.store(ctl, C.IN_READ, read + 1);
-        if (event[0] === PAGE_FILE_EVENT) { takeInbox(); continue; }
-        new Int32Array(memory.buffer, ptr, 4).set(event);
+        const out = new Int32Array(memory.buffer, ptr, 4);
+        if (event[0] === PAGE_FILE_EVENT) {
+          takeInbox();
+          out.set([FILE_ARRIVED, 0, 0, 0]);
+          return 1;
+        }
+        out.set(event);
         return 1;
       }
     },
@@ -64,6 +72,12 @@ self.onmessage = async ({ data: init }) => {
     },
     frame_due: () => (Atomics.load(ctl, C.FRAME_SHOWN) === Atomics.load(ctl, C.FRAME_SEQ) ? 1 : 0),
     cursor: (shown) => { Atomics.store(ctl, C.CURSOR, shown); },
+    arrived: (ptr, capacity) => {
+      const path = arrived.shift();
+      if (!path || path.length > capacity) return 0;
+      new Uint8Array(memory.buffer, ptr, path.length).set(path);
+      return path.length;
+    },
     audio_rate: () => Atomics.load(ctl, C.AUDIO_RATE),
     audio_space: () =>
       audio.length - (Atomics.load(ctl, C.AUDIO_WRITE) - Atomics.load(ctl, C.AUDIO_READ)),
