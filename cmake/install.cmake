@@ -39,15 +39,31 @@ set(QZ_ICON_FILES)
 foreach(size ${QZ_ICON_SIZES})
   list(APPEND QZ_ICON_FILES ${QZ_ICON_DIR}/${size}x${size}/apps/${QZ_APP_ID}.png)
 endforeach()
+# The game's four kinds of file (packaging/*.mime.xml) get icons of their
+# own from the same diamond, each with a band of its kind's colour.
+set(QZ_MIME_KINDS
+  application/x-quarvel-zint-episode=E8B020
+  application/x-quarvel-zint-cave=C08040
+  application/x-quarvel-zint-recording=D04040
+  text/x-quarvel-zint-map=40B040)
+set(QZ_MIME_ICON_FILES)
+foreach(kind ${QZ_MIME_KINDS})
+  string(REGEX REPLACE "=.*" "" icon "${kind}")
+  string(REPLACE "/" "-" icon "${icon}")
+  foreach(size ${QZ_ICON_SIZES})
+    list(APPEND QZ_MIME_ICON_FILES ${QZ_ICON_DIR}/${size}x${size}/mimetypes/${icon}.png)
+  endforeach()
+endforeach()
 add_custom_command(
-  OUTPUT ${QZ_ICON_FILES} ${QZ_WINDOW_ICON}
+  OUTPUT ${QZ_ICON_FILES} ${QZ_WINDOW_ICON} ${QZ_MIME_ICON_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND build_icons ${CMAKE_SOURCE_DIR}/assets/icons/quarvel.art
-          ${QZ_ICON_DIR} ${QZ_APP_ID} ${QZ_WINDOW_ICON}
+          ${QZ_ICON_DIR} ${QZ_APP_ID} ${QZ_WINDOW_ICON} ${QZ_MIME_KINDS}
   DEPENDS build_icons ${CMAKE_SOURCE_DIR}/assets/icons/quarvel.art
   COMMENT "Drawing the icons from assets/icons/quarvel.art"
   VERBATIM)
-add_custom_target(icons ALL DEPENDS ${QZ_ICON_FILES} ${QZ_WINDOW_ICON})
+add_custom_target(icons ALL DEPENDS ${QZ_ICON_FILES} ${QZ_WINDOW_ICON}
+  ${QZ_MIME_ICON_FILES})
 # The SDL host's folder did not draw the icon: it waits for this folder's
 # target before compiling the pixels.
 if(TARGET quarvel_sdl)
@@ -94,6 +110,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.metainfo.xml
 foreach(size ${QZ_ICON_SIZES})
   install(FILES ${QZ_ICON_DIR}/${size}x${size}/apps/${QZ_APP_ID}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QZ_APP_ID}.mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${QZ_APP_ID}.xml)
+foreach(icon ${QZ_MIME_ICON_FILES})
+  get_filename_component(folder "${icon}" DIRECTORY)
+  get_filename_component(size "${folder}" DIRECTORY)
+  get_filename_component(size "${size}" NAME)
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/mimetypes)
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/man/quarvel-zint.6.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

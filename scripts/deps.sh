@@ -25,6 +25,8 @@ case $set_name in
     if [ "$set_name" = ci ]; then
       packages+=(clang desktop-file-utils appstream groff-base lintian dpkg-dev file
                  valgrind python3)
+      # The packaging check asks the desktop what our files are.
+      packages+=(shared-mime-info xdg-utils libfile-mimeinfo-perl)
       # The browser build and its page tests (node and npm come with the machine).
       packages+=("${web_packages[@]}" chromium)
     fi

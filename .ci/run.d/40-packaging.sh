@@ -14,7 +14,7 @@ fail() {
   exit 1
 }
 for tool in desktop-file-validate appstreamcli groff lintian dpkg-shlibdeps cpack \
-            apt-get Xvfb xdotool setpriv cc file; do
+            apt-get Xvfb xdotool setpriv cc file update-mime-database xdg-mime mimetype; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
 done
 
@@ -56,7 +56,49 @@ echo "packaging: desktop-file-validate"
 desktop=$stage/usr/share/applications/$app_id.desktop
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "$out"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
-grep -qx 'Exec=/usr/games/quarvel-zint' "$desktop" || fail "the menu entry does not start /usr/games/quarvel-zint"
+grep -qx 'Exec=/usr/games/quarvel-zint %f' "$desktop" ||
+  fail "the menu entry does not start /usr/games/quarvel-zint with the file it is given"
+grep -qx 'MimeType=application/x-quarvel-zint-episode;application/x-quarvel-zint-cave;application/x-quarvel-zint-recording;text/x-quarvel-zint-map;' \
+  "$desktop" || fail "the menu entry does not list the game's four kinds of file"
+
+echo "packaging: update-mime-database and xdg-mime query filetype"
+# The desktop's own view of our files, from the staged install alone
+# (beside the system's types, which text/plain comes from). Episodes, caves
+# and recordings are known by their signature even under another name.
+out=$(XDG_DATA_DIRS="$stage/usr/share:/usr/share" update-mime-database "$stage/usr/share/mime" 2>&1) ||
+  fail "update-mime-database: $out"
+[ -z "$out" ] || fail "update-mime-database: $out"
+files=$work/files-to-type
+mkdir -p "$files"
+tool=build-deb/quarvel-tool
+"$tool" pack-extract QUARVEL1.EPI "$files/Sent.EPI" >/dev/null
+cp "$files/Sent.EPI" "$files/from-a-friend"
+printf 'MAPSTART\nWPX\nMAPEND\n' >"$files/room.MAP"
+"$tool" import "$files/room.MAP" "$files/room.lev" >/dev/null
+"$tool" simulate --map "$files/room.MAP" --moves RRR --record "$files/run.rec" >/dev/null
+cp "$files/room.lev" "$files/a-cave"
+cp "$files/run.rec" "$files/a-run"
+while read -r name want; do
+  got=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION XDG_DATA_HOME="$work/no-home" \
+          XDG_DATA_DIRS="$stage/usr/share:/usr/share" xdg-mime query filetype "$files/$name")
+  [ "$got" = "$want" ] || fail "xdg-mime calls $name $got, not $want"
+done <<EOF
+Sent.EPI application/x-quarvel-zint-episode
+from-a-friend application/x-quarvel-zint-episode
+room.lev application/x-quarvel-zint-cave
+a-cave application/x-quarvel-zint-cave
+run.rec application/x-quarvel-zint-recording
+a-run application/x-quarvel-zint-recording
+room.MAP text/x-quarvel-zint-map
+EOF
+for kind in application-x-quarvel-zint-episode application-x-quarvel-zint-cave \
+            application-x-quarvel-zint-recording text-x-quarvel-zint-map; do
+  for size in 16 32 48 64 128 256; do
+    file "$stage/usr/share/icons/hicolor/${size}x${size}/mimetypes/$kind.png" |
+      grep -q "PNG image data, $size x $size" ||
+      fail "the ${size}x$size icon of $kind is not a $size pixel PNG"
+  done
+done
 
 echo "packaging: appstreamcli validate --no-net"
 appstreamcli validate --no-net "$stage/usr/share/metainfo/$app_id.metainfo.xml" ||
@@ -80,7 +122,7 @@ cmake --install build-deb --prefix "$prefix" >/dev/null
 entry=$prefix/share/applications/$app_id.desktop
 out=$(desktop-file-validate "$entry" 2>&1) || fail "$out"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
-grep -qxF "Exec=\"$prefix/games/quarvel-zint\"" "$entry" ||
+grep -qxF "Exec=\"$prefix/games/quarvel-zint\" %f" "$entry" ||
   fail "the menu entry does not quote a command with a blank: $(grep '^Exec=' "$entry")"
 home=$work/home
 mkdir -p "$home"
@@ -127,6 +169,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >"$work/apt.log" 
   { cat "$work/apt.log"; fail "the package did not install"; }
 installed=/usr/share/applications/$app_id.desktop
 command=$(sed -n 's/^Exec=//p' "$installed" | head -1)
+command=${command% %f}
 [ -x "$command" ] || fail "the menu entry's command $command is not installed"
 echo "packaging: the menu entry's command under Xvfb"
 bash tests/smoke/xvfb_smoke.sh "$command" || fail "the installed game did not start"

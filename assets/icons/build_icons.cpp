@@ -2,10 +2,13 @@
 // size for the desktop's hicolor theme, and the pixels the window shows as
 // a C++ source.
 //
-//   build_icons ART OUT_DIR ICON_NAME WINDOW_ICON_CPP
+//   build_icons ART OUT_DIR ICON_NAME WINDOW_ICON_CPP [TYPE=RRGGBB...]
 //
-// writes OUT_DIR/<N>x<N>/apps/ICON_NAME.png for every size below. Any
-// damage in the art stops the build with the file and line.
+// writes OUT_DIR/<N>x<N>/apps/ICON_NAME.png for every size below, and for
+// every MIME type given OUT_DIR/<N>x<N>/mimetypes/<TYPE, "/" as "-">.png:
+// the diamond on a page with a band of the kind's colour, so the game's
+// files look like its own and each kind like itself. Any damage in the art
+// stops the build with the file and line.
 #include <png.h>
 
 #include <cstdint>
@@ -130,6 +133,61 @@ bool WritePng(const fs::path& path, const Drawing& d) {
   return std::fclose(f) == 0 || Fail(path.string(), "cannot be written");
 }
 
+// A file of one of the game's kinds at `size` (a multiple of 16), drawn on
+// a 16 x 16 grid of whole-pixel units: a page with a folded corner, the
+// diamond on it at the largest whole scale that leaves the page a margin,
+// and a band of `band` under it. At 16 pixels there is no room for a page:
+// the diamond alone, with the band below it.
+bool MimeIcon(const std::map<int, Drawing>& drawings, int size, uint32_t band,
+              Drawing* out) {
+  const uint32_t kInk = 0xFF141414u, kPage = 0xFFF4F4F0u, kFold = 0xFFC8C8C0u;
+  const int u = size / 16;
+  out->side = size;
+  out->argb.assign(static_cast<size_t>(size) * size, 0);
+  auto fill = [&](int x0, int y0, int x1, int y1, uint32_t c) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) out->argb[static_cast<size_t>(y) * size + x] = c;
+  };
+  int left = 0, top = 0, room = size;
+  int band_top = 14 * u, band_left = 3 * u, band_right = 13 * u;
+  if (size > 16) {
+    // The page, its outline, and the fold at the top right.
+    fill(2 * u, 0, 14 * u, 16 * u, kInk);
+    fill(2 * u + u / 2, u / 2, 14 * u - u / 2, 16 * u - u / 2, kPage);
+    const int line = u > 1 ? u / 2 : 1;
+    for (int y = 0; y < 3 * u; ++y)
+      for (int x = 11 * u; x < 14 * u; ++x) {
+        const int d = (x - 11 * u) - y;
+        uint32_t c = kFold;
+        if (d > 0) c = 0;
+        else if (d > -line || x < 11 * u + line || y >= 3 * u - line) c = kInk;
+        out->argb[static_cast<size_t>(y) * size + x] = c;
+      }
+    left = 2 * u + u / 2;
+    top = u;
+    room = 11 * u;
+    band_top = 12 * u;
+  }
+  const Drawing* best = nullptr;
+  int k = 0;
+  for (const auto& [side, d] : drawings)
+    for (int m = 1; side * m <= room; ++m)
+      if (side * m > (best == nullptr ? 0 : best->side * k)) best = &d, k = m;
+  if (best == nullptr) return false;
+  const int side = best->side * k;
+  const int x0 = left + (room - side) / 2, y0 = top;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const uint32_t p = best->argb[static_cast<size_t>(y / k) * best->side + x / k];
+      if (p >> 24 != 0) out->argb[static_cast<size_t>(y0 + y) * size + x0 + x] = p;
+    }
+  fill(band_left, band_top, band_right, band_top + 2 * u, kInk);
+  if (u > 1) fill(band_left + u / 2, band_top + u / 2, band_right - u / 2,
+                  band_top + 2 * u - u / 2, band);
+  else fill(band_left + 1, band_top, band_right - 1, band_top + 2, band);
+  return true;
+}
+
 bool WriteWindowIcon(const fs::path& path, const Drawing& d) {
   std::ostringstream s;
   s << "// Drawn by build_icons from assets/icons/quarvel.art; edit that.\n"
@@ -150,8 +208,10 @@ bool WriteWindowIcon(const fs::path& path, const Drawing& d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: build_icons ART OUT_DIR ICON_NAME WINDOW_ICON_CPP\n");
+  if (argc < 5) {
+    std::fprintf(stderr,
+                 "usage: build_icons ART OUT_DIR ICON_NAME WINDOW_ICON_CPP "
+                 "[TYPE=RRGGBB...]\n");
     return 2;
   }
   std::map<int, Drawing> drawings;
@@ -165,6 +225,28 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!WritePng(folder / (std::string(argv[3]) + ".png"), d)) return 1;
+  }
+  for (int i = 5; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const size_t eq = arg.find('=');
+    if (eq == std::string::npos || arg.size() - eq - 1 != 6 ||
+        arg.find_first_not_of("0123456789abcdefABCDEF", eq + 1) != std::string::npos)
+      return Fail(arg, "expected TYPE=RRGGBB"), 1;
+    std::string name = arg.substr(0, eq);
+    for (char& c : name)
+      if (c == '/') c = '-';
+    const uint32_t band = 0xFF000000u | std::stoul(arg.substr(eq + 1), nullptr, 16);
+    for (int size : kSizes) {
+      Drawing d;
+      if (!MimeIcon(drawings, size, band, &d))
+        return Fail(argv[1], "no drawing fits a page of " + std::to_string(size)), 1;
+      const fs::path folder = fs::path(argv[2]) /
+                              (std::to_string(size) + "x" + std::to_string(size)) /
+                              "mimetypes";
+      std::error_code ec;
+      fs::create_directories(folder, ec);
+      if (!WritePng(folder / (name + ".png"), d)) return 1;
+    }
   }
   Drawing window;
   if (!Scaled(drawings, kWindowSide, &window) || !WriteWindowIcon(argv[4], window))
