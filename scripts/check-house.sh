@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A floor=([base]=1 [platform]=2 [resources]=3 [game]=4 [ui]=5
-                  [editor]=6 [frontend]=7 [program]=8)
+declare -A floor=([base]=1 [platform]=2 [resources]=3 [game]=4 [solver]=5
+                  [ui]=6 [editor]=7 [frontend]=8 [program]=9)
 status=0
 
 while IFS= read -r file; do

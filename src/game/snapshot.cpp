@@ -83,6 +83,12 @@ void PutBackTheGame(const GameSnapshot& s) {
 
 GameSnapshot CaptureGame() {
   GameSnapshot s;
+  CaptureGame(&s);
+  return s;
+}
+
+void CaptureGame(GameSnapshot* out) {
+  GameSnapshot& s = *out;
   {
     std::lock_guard<std::mutex> lock(CaveLock());
     s.width = std::clamp<int32_t>(grid.width, 0, kMaxWidth);
@@ -105,7 +111,6 @@ GameSnapshot CaptureGame() {
   s.shift_down = input.shift_down;
   s.scans = scan_watch.scans;
   s.ticks = TheHost().Ticks();
-  return s;
 }
 
 void RestoreGame(const GameSnapshot& s) {

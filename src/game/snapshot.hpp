@@ -86,6 +86,8 @@ struct GameSnapshot {
 // clock's handlers run by that thread too (a virtual clock): nothing may
 // change the game while it is copied. The planes need CaveLock() free.
 GameSnapshot CaptureGame();
+// The same into `s`, whose buffers are reused (a search takes millions).
+void CaptureGame(GameSnapshot* s);
 void RestoreGame(const GameSnapshot& snapshot);
 // The game alone put back into a cave that goes on in front of a player:
 // the keyboard stays as the player holds it now, the tick clock's own

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "base/tiles.hpp"
-#include "engine.hpp"
 #include "game/moves.hpp"
 #include "game/session.hpp"
 #include "resources/cave_files.hpp"
+#include "solver/engine.hpp"
 #include "tool_run.hpp"
 
 namespace qz {

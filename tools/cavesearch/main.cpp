@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine.hpp"
 #include "resources/text_map.hpp"
-#include "search.hpp"
+#include "solver/engine.hpp"
+#include "solver/search.hpp"
 
 namespace {
 
@@ -346,6 +346,13 @@ int main(int argc, char** argv) {
         const auto r = follow.empty()
                            ? qz::search::Solve(e, options)
                            : qz::search::Follow(e, follow, trail, patience);
+        if (options.verbose)
+          std::fprintf(stderr,
+                       "cavesearch: %zu nodes, %zu scans, %zu bytes, %llu "
+                       "distances (%llu reused)\n",
+                       r.nodes, r.steps, r.bytes,
+                       static_cast<unsigned long long>(r.distances),
+                       static_cast<unsigned long long>(r.distances_reused));
         if (!r.found) {
           std::fprintf(
               stderr,

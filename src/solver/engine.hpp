@@ -1,14 +1,17 @@
-// The search engine's view of a running cave: the game's own session is
-// played on the headless host's virtual clock, pass by pass, up to the moment
-// the hero appears; from there the cave is stepped one scan at a time with
-// snapshots of the game, doing exactly what `quarvel-tool simulate` does with
-// the same moves.
+// The solver's view of a running cave: the game's own session is played on
+// the headless host's virtual clock, pass by pass, up to the moment the hero
+// appears; from there the cave is stepped one scan at a time with snapshots
+// of the game, doing exactly what `quarvel-tool simulate` does with the same
+// moves. It plays on the game's global state, so a program runs one engine
+// at a time and keeps anything else it plays (a menu, an editor) out of the
+// same process.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "base/cave_format.hpp"
 #include "base/tiles.hpp"
 #include "game/snapshot.hpp"
 
@@ -55,6 +58,8 @@ class Engine {
   int height() const { return height_; }
 
   Snapshot Capture() const;
+  // Into a snapshot kept for the purpose: its buffers are reused.
+  void CaptureInto(Snapshot* s) const;
   void Restore(const Snapshot& s);
   // Plays one scan with `m` held: the keys change right after one scan, as
   // simulate's do, and the game's loop runs until the next scan is done.

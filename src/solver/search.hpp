@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine.hpp"
+#include "solver/engine.hpp"
 
 namespace qz::search {
 
@@ -54,6 +55,8 @@ struct Options {
   // A known beginning to continue from.
   std::string prefix;
   bool verbose = false;
+  // Asked now and then; true ends the search as if its nodes were spent.
+  std::function<bool()> stop;
 };
 
 struct Result {
@@ -61,6 +64,11 @@ struct Result {
   std::string moves;
   int time_left = 0;  // game seconds left when the hero entered the exit
   size_t nodes = 0;
+  size_t steps = 0;  // scans played, children not kept included
+  size_t bytes = 0;  // what the nodes and their games took
+  // Distances asked for, and those read off a field kept from before.
+  uint64_t distances = 0;
+  uint64_t distances_reused = 0;
   // The best partial run when nothing was found: how far it got.
   int best_collected = 0;
   std::string best_moves;

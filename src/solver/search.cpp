@@ -1,16 +1,21 @@
-#include "search.hpp"
+#include "solver/search.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <queue>
 #include <unordered_set>
 
+#include "solver/hash.hpp"
+#include "solver/heuristic.hpp"
+#include "solver/state_store.hpp"
+
 namespace qz::search {
 namespace {
 
-constexpr int kUnreachable = 600;
 // What one more diamond (or waypoint, or the exit) is worth in scans.
 constexpr int kStageWeight = 40;
 
@@ -20,47 +25,34 @@ bool IsExplosion(TileCode t) {
          (t >= tile::kDiamondExplode1 && t <= tile::kDiamondExplode7);
 }
 
-// Scans it takes the hero to cross a cell, roughly; 0 when he cannot.
-int CrossCost(TileCode t) {
-  switch (t) {
-    case tile::kEmpty:
-    case tile::kSand:
-    case tile::kDiamond:
-    case tile::kExit:
-    case tile::kHero:
-      return 1;
-    case tile::kRock:
-      return 6;
-    case tile::kSquare:
-    case tile::kButterfly:
-      return 3;
-    default:
-      return IsExplosion(t) ? 2 : 0;
-  }
-}
-
-struct Cell {
-  int x = 0, y = 0;
-};
-
+// The first hero, column by column, as the game's planes run.
 bool FindHero(const View& v, Cell* hero) {
-  for (int x = 1; x <= v.width; ++x)
-    for (int y = 1; y <= v.height; ++y)
-      if (v.Tile(x, y) == tile::kHero) {
-        *hero = {x, y};
-        return true;
-      }
-  return false;
+  const size_t cells = size_t(v.width) * v.height;
+  const void* at = std::memchr(v.tiles.data(), tile::kHero, cells);
+  if (at == nullptr) return false;
+  const auto i =
+      static_cast<int>(static_cast<const uint8_t*>(at) - v.tiles.data());
+  *hero = {i / v.height + 1, i % v.height + 1};
+  return true;
 }
 
+// A node keeps its game in the store; what the search reads of it often
+// (the counters below) it keeps itself.
 struct Node {
-  Snapshot snap;
+  int state = -1;  // in the StateStore
   int parent = -1;
   char move = 0;
   int g = 0;
   int stage = 0;
   int stage_start = 0;  // scans at which the current stage began
   int collected = 0;
+  int needed = 0;
+  int time_left = 0;
+  bool completed = false;
+  // Keys of the whole cave kept up to date cell by cell: as the far cells
+  // count towards the node's key, and as the distances cost it.
+  uint64_t far_key = 0;
+  uint64_t cost_key = 0;
   // Sideways moves in a row that left the hero where he was (pushes that
   // did not take).
   int tries = 0;
@@ -82,22 +74,47 @@ class Searcher {
       : engine_(engine),
         options_(options),
         w_(engine.width()),
-        h_(engine.height()) {
-    dist_.resize(w_ * h_);
+        h_(engine.height()),
+        field_(engine.width(), engine.height()) {
+    // How a cell counts towards a node's key, near the hero and farther off.
+    for (int t = 0; t < 256; ++t) {
+      const auto code = static_cast<TileCode>(t);
+      // Which way the hero dug through sand seldom matters; telling those
+      // caves apart would drown the search in tunnels.
+      const TileCode plain =
+          code == tile::kSand && !options_.exact_sand ? tile::kEmpty : code;
+      near_[t] = {plain, code != tile::kAmoeba};
+      // Moving enemies and explosions far off, and where far amoeba is in
+      // its growth, make no new cave.
+      if (IsEnemy(code) || IsExplosion(code))
+        far_[t] = {tile::kEmpty, false};
+      else
+        far_[t] = {plain, code != tile::kAmoeba};
+    }
   }
 
   Result Run();
 
  private:
-  // Distance in rough scans from the hero to the nearest target.
-  int Distance(const View& v, Cell hero, const std::vector<Cell>& targets);
-  std::vector<Cell> Targets(const View& v, const Node& n, bool exit_open) const;
+  void Targets(const Snapshot& s, const Node& n, bool exit_open,
+               std::vector<Cell>* out);
   // Moves on past every stage the node has done.
-  void Advance(Node& n, const View& v, Cell hero) const;
+  void Advance(Node& n, const Snapshot& s, Cell hero) const;
   bool Waiting(const Node& n) const;
-  void DropSpots(const View& v, const Node& n, std::vector<Cell>* out) const;
-  uint64_t Key(const View& v, Cell hero, const Node& n) const;
-  double Score(Node& n, bool* alive);
+  void DropSpots(const Snapshot& s, std::vector<Cell>* out);
+  struct Normal {
+    TileCode tile = 0;
+    bool keep_state = true;
+  };
+  uint64_t Key(const View& v, Cell hero, const Snapshot& s, const Node& n);
+  static uint64_t CellCode(size_t cell, TileCode t, uint8_t state,
+                           const std::array<Normal, 256>& map);
+  uint64_t FarKey(const View& v) const;
+  void Update(const Snapshot& from, const Snapshot& to, Node* n) const;
+  void Change(size_t i, const Snapshot& from, const Snapshot& to,
+              Node* n) const;
+  double Score(Node& n, const Snapshot& s, bool* alive);
+  bool Stopped();
   std::string PathTo(int node) const;
   int Progress(const Node& n) const;
   int Segment(int root, const std::unordered_set<uint64_t>& banned,
@@ -108,9 +125,24 @@ class Searcher {
   Engine& engine_;
   const Options& options_;
   int w_, h_;
-  std::vector<int> dist_;
-  std::vector<Node> nodes_;
+  DistanceField field_;
+  StateStore store_;
+  std::deque<Node> nodes_;
+  // Buffers kept from node to node.
+  Snapshot parent_, child_;
+  std::vector<Cell> targets_;
+  std::vector<uint8_t> zone_;
+  std::array<Normal, 256> near_{}, far_{};
+  std::vector<Cell> stack_;
+  bool stopped_ = false;
+  size_t seen_bytes_ = 0;
 };
+
+bool Searcher::Stopped() {
+  if (!stopped_ && options_.stop && nodes_.size() % 64 == 0)
+    stopped_ = options_.stop();
+  return stopped_;
+}
 
 bool Searcher::Waiting(const Node& n) const {
   if (n.stage >= static_cast<int>(options_.stages.size())) return false;
@@ -118,7 +150,8 @@ bool Searcher::Waiting(const Node& n) const {
   return k == Stage::kWaitScans || k == Stage::kWaitAmoeba;
 }
 
-void Searcher::Advance(Node& n, const View& v, Cell hero) const {
+void Searcher::Advance(Node& n, const Snapshot& snap, Cell hero) const {
+  const View& v = ViewOf(snap);
   while (n.stage < static_cast<int>(options_.stages.size())) {
     const Stage& st = options_.stages[n.stage];
     bool done = false;
@@ -130,10 +163,10 @@ void Searcher::Advance(Node& n, const View& v, Cell hero) const {
         done = n.g - n.stage_start >= st.n;
         break;
       case Stage::kWaitAmoeba:
-        done = n.snap.Get(&Session::amoeba_count) == 0;
+        done = snap.Get(&Session::amoeba_count) == 0;
         break;
       case Stage::kDiamonds:
-        done = n.snap.Get(&Session::diamonds_collected) >= st.n;
+        done = snap.Get(&Session::diamonds_collected) >= st.n;
         break;
       case Stage::kDrop:
         done = v.Tile(st.x, st.y) != tile::kRock;
@@ -145,43 +178,53 @@ void Searcher::Advance(Node& n, const View& v, Cell hero) const {
   }
 }
 
-std::vector<Cell> Searcher::Targets(const View& v, const Node& n,
-                                    bool exit_open) const {
-  std::vector<Cell> out;
+void Searcher::Targets(const Snapshot& snap, const Node& n, bool exit_open,
+                       std::vector<Cell>* out) {
+  const View& v = ViewOf(snap);
+  out->clear();
   if (n.stage < static_cast<int>(options_.stages.size())) {
     const Stage& st = options_.stages[n.stage];
     if (st.kind == Stage::kCell) {
-      out.push_back({st.x, st.y});
-      return out;
+      out->push_back({st.x, st.y});
+      return;
     }
     if (st.kind == Stage::kDrop) {
       // From beside the cell under the rock the hero digs it and steps off.
-      out.push_back({st.x, st.y + 1});
-      return out;
+      out->push_back({st.x, st.y + 1});
+      return;
     }
-    if (st.kind != Stage::kDiamonds) return out;
+    if (st.kind != Stage::kDiamonds) return;
   }
   const TileCode want = exit_open ? tile::kExit : tile::kDiamond;
-  for (int x = 1; x <= w_; ++x)
-    for (int y = 1; y <= h_; ++y)
-      if (v.Tile(x, y) == want &&
-          !(want == tile::kDiamond && v.State(x, y) == 3))
-        out.push_back({x, y});
-  const int short_by = n.snap.Get(&Session::diamonds_needed) -
-                       n.snap.Get(&Session::diamonds_collected) -
-                       static_cast<int>(out.size());
-  if (!exit_open && short_by > 0) DropSpots(v, n, &out);
-  return out;
+  const uint8_t* tiles = v.tiles.data();
+  const size_t cells = size_t(w_) * h_;
+  for (const uint8_t* at = tiles;
+       (at = static_cast<const uint8_t*>(
+            std::memchr(at, want, cells - (at - tiles)))) != nullptr;
+       ++at) {
+    const auto i = static_cast<size_t>(at - tiles);
+    // A diamond in the state of falling is not one to go for.
+    if (want == tile::kDiamond && v.state[i] == 3) continue;
+    out->push_back(
+        {static_cast<int>(i) / h_ + 1, static_cast<int>(i) % h_ + 1});
+    if (i + 1 >= cells) break;
+  }
+  const int short_by = snap.Get(&Session::diamonds_needed) -
+                       snap.Get(&Session::diamonds_collected) -
+                       static_cast<int>(out->size());
+  if (!exit_open && short_by > 0) DropSpots(snap, out);
 }
 
 // Where the hero can dig the sand from under a rock so that it falls onto a
 // butterfly's beat or onto a magic wall that still works: the ways of making
 // diamonds when those lying about are too few.
-void Searcher::DropSpots(const View& v, const Node& n,
-                         std::vector<Cell>* out) const {
-  std::vector<uint8_t> zone(w_ * h_, 0);
+void Searcher::DropSpots(const Snapshot& snap, std::vector<Cell>* out) {
+  const View& v = ViewOf(snap);
+  zone_.assign(size_t(w_) * h_, 0);
+  std::vector<uint8_t>& zone = zone_;
   auto idx = [&](int x, int y) { return (x - 1) * h_ + (y - 1); };
-  std::vector<Cell> stack;
+  std::vector<Cell>& stack = stack_;
+  stack.clear();
   for (int x = 1; x <= w_; ++x)
     for (int y = 1; y <= h_; ++y)
       if (v.Tile(x, y) == tile::kButterfly) stack.push_back({x, y});
@@ -200,7 +243,7 @@ void Searcher::DropSpots(const View& v, const Node& n,
         stack.push_back({nx, ny});
     }
   }
-  const bool magic = n.snap.Get(&Session::magic_wall_time) != 0;
+  const bool magic = snap.Get(&Session::magic_wall_time) != 0;
   for (int x = 1; x <= w_; ++x) {
     for (int y = 1; y < h_; ++y) {
       if (v.Tile(x, y) != tile::kRock || v.State(x, y) != 0) continue;
@@ -218,85 +261,86 @@ void Searcher::DropSpots(const View& v, const Node& n,
   }
 }
 
-int Searcher::Distance(const View& v, Cell hero,
-                       const std::vector<Cell>& targets) {
-  if (targets.empty()) return kUnreachable;
-  std::fill(dist_.begin(), dist_.end(), kUnreachable);
-  // Small integer costs: a bucket queue is Dijkstra without a heap.
-  std::vector<std::vector<Cell>> buckets(8);
-  auto idx = [&](int x, int y) { return (x - 1) * h_ + (y - 1); };
-  for (const Cell& t : targets) {
-    dist_[idx(t.x, t.y)] = 0;
-    buckets[0].push_back(t);
-  }
-  int d = 0;
-  size_t pending = targets.size();
-  while (pending > 0 && d < kUnreachable) {
-    auto& bucket = buckets[d % buckets.size()];
-    while (!bucket.empty()) {
-      const Cell c = bucket.back();
-      bucket.pop_back();
-      --pending;
-      if (dist_[idx(c.x, c.y)] != d) continue;
-      if (c.x == hero.x && c.y == hero.y) return d;
-      static constexpr int kDx[4] = {1, -1, 0, 0};
-      static constexpr int kDy[4] = {0, 0, 1, -1};
-      for (int k = 0; k < 4; ++k) {
-        const int nx = c.x + kDx[k];
-        const int ny = c.y + kDy[k];
-        if (nx < 1 || ny < 1 || nx > w_ || ny > h_) continue;
-        const int cost = CrossCost(v.Tile(nx, ny));
-        if (cost == 0) continue;
-        const int nd = d + cost;
-        if (nd < dist_[idx(nx, ny)]) {
-          dist_[idx(nx, ny)] = nd;
-          buckets[nd % buckets.size()].push_back({nx, ny});
-          ++pending;
-        }
-      }
-    }
-    ++d;
-  }
-  return kUnreachable;
+uint64_t Searcher::CellCode(size_t cell, TileCode t, uint8_t state,
+                            const std::array<Normal, 256>& map) {
+  const Normal& to = map[t];
+  return MixWord(0x2545F4914F6CDD1Dull + cell * 0x9E3779B97F4A7C15ull,
+                 uint64_t{to.tile} | uint64_t{to.keep_state ? state : 0u} << 8);
 }
 
-uint64_t Searcher::Key(const View& v, Cell hero, const Node& n) const {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](uint64_t b) {
-    h ^= b;
-    h *= 1099511628211ull;
-  };
-  mix(static_cast<uint64_t>(hero.x) << 8 | static_cast<uint64_t>(hero.y));
+uint64_t Searcher::FarKey(const View& v) const {
+  uint64_t key = 0;
+  for (size_t i = 0; i < v.tiles.size(); ++i)
+    key ^= CellCode(i, v.tiles[i], v.state[i], far_);
+  return key;
+}
+
+// The cells a move changed, read off both games' planes: where the keys
+// change, by the cells' codes.
+void Searcher::Update(const Snapshot& from, const Snapshot& to, Node* n) const {
+  const std::vector<uint8_t>& t0 = from.game.tiles;
+  const std::vector<uint8_t>& t1 = to.game.tiles;
+  const std::vector<uint8_t>& s0 = from.game.state;
+  const std::vector<uint8_t>& s1 = to.game.state;
+  const size_t cells = std::min(t0.size(), t1.size());
+  size_t i = 0;
+  for (; i + 8 <= cells; i += 8) {
+    uint64_t a, b, c, d;
+    std::memcpy(&a, t0.data() + i, 8);
+    std::memcpy(&b, t1.data() + i, 8);
+    std::memcpy(&c, s0.data() + i, 8);
+    std::memcpy(&d, s1.data() + i, 8);
+    if (a == b && c == d) continue;
+    for (size_t k = i; k < i + 8; ++k) Change(k, from, to, n);
+  }
+  for (; i < cells; ++i) Change(i, from, to, n);
+}
+
+void Searcher::Change(size_t i, const Snapshot& from, const Snapshot& to,
+                      Node* n) const {
+  const TileCode a = from.game.tiles[i], b = to.game.tiles[i];
+  const uint8_t sa = from.game.state[i], sb = to.game.state[i];
+  if (a == b && sa == sb) return;
+  n->far_key ^= CellCode(i, a, sa, far_) ^ CellCode(i, b, sb, far_);
+  if (a != b)
+    n->cost_key ^=
+        DistanceField::CostCode(i, a) ^ DistanceField::CostCode(i, b);
+}
+
+uint64_t Searcher::Key(const View& v, Cell hero, const Snapshot& snap,
+                       const Node& n) {
   const int local = options_.local;
-  const int x1 = local > 0 ? std::max(1, hero.x - local) : 1;
-  const int x2 = local > 0 ? std::min(w_, hero.x + local) : w_;
-  const int y1 = local > 0 ? std::max(1, hero.y - local) : 1;
-  const int y2 = local > 0 ? std::min(h_, hero.y + local) : h_;
+  const int reach = local > 0 ? local : options_.near;
+  const int x1 = std::max(1, hero.x - reach);
+  const int x2 = std::min(w_, hero.x + reach);
+  const int y1 = std::max(1, hero.y - reach);
+  const int y2 = std::min(h_, hero.y + reach);
+  const int near = options_.near;
+  // Only the cells this close count when the search is local; otherwise
+  // every cell counts as a far one, and those near the hero as near ones.
+  uint64_t cells = local > 0 ? 0 : n.far_key;
   for (int x = x1; x <= x2; ++x) {
     for (int y = y1; y <= y2; ++y) {
-      TileCode t = v.Tile(x, y);
-      uint8_t s = v.State(x, y);
-      const bool near = std::abs(x - hero.x) <= options_.near &&
-                        std::abs(y - hero.y) <= options_.near;
-      // Which way the hero dug through sand seldom matters; telling those
-      // caves apart would drown the search in tunnels.
-      if (t == tile::kSand && !options_.exact_sand) t = tile::kEmpty;
-      if (!near) {
-        if (IsEnemy(t) || IsExplosion(t)) t = tile::kEmpty, s = 0;
-        if (t == tile::kAmoeba) s = 0;
-      } else if (t == tile::kAmoeba) {
-        s = 0;
+      const size_t i = size_t(x - 1) * h_ + (y - 1);
+      const TileCode t = v.tiles[i];
+      const uint8_t s = v.state[i];
+      const bool is_near =
+          std::abs(x - hero.x) <= near && std::abs(y - hero.y) <= near;
+      if (local > 0) {
+        cells ^= CellCode(i, t, s, is_near ? near_ : far_);
+      } else if (is_near) {
+        cells ^= CellCode(i, t, s, far_) ^ CellCode(i, t, s, near_);
       }
-      mix(t);
-      mix(s);
     }
   }
+  uint64_t h = MixWord(cells, uint64_t(hero.x) << 8 | uint64_t(hero.y));
+  auto mix = [&h](uint64_t b) { h = MixWord(h, b); };
   if (Waiting(n)) mix(static_cast<uint64_t>(n.g) << 24);
   mix(static_cast<uint64_t>(n.stage) << 8 | static_cast<uint64_t>(n.collected));
   // Far amoeba is left out cell by cell, but its growth still makes the
   // cave a new one: waiting for it to fill its room is a real choice.
-  mix(static_cast<uint64_t>(n.snap.Get(&Session::amoeba_count)));
-  const int magic = n.snap.Get(&Session::magic_wall_time);
+  mix(static_cast<uint64_t>(snap.Get(&Session::amoeba_count)));
+  const int magic = snap.Get(&Session::magic_wall_time);
   mix(magic > 0 ? 1 : magic < 0 ? 2 : 3);
   // A push works one time in five: trying again is not a repeat.
   mix(static_cast<uint64_t>(std::min(n.tries, 24)) << 16);
@@ -305,18 +349,21 @@ uint64_t Searcher::Key(const View& v, Cell hero, const Node& n) const {
   return h;
 }
 
-double Searcher::Score(Node& n, bool* alive) {
-  const View& v = ViewOf(n.snap);
+double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
+  const View& v = ViewOf(snap);
   Cell hero;
   *alive = FindHero(v, &hero);
   if (!*alive) return 0;
-  const int needed = n.snap.Get(&Session::diamonds_needed);
-  const int collected = n.snap.Get(&Session::diamonds_collected);
-  Advance(n, v, hero);
+  const int needed = snap.Get(&Session::diamonds_needed);
+  const int collected = snap.Get(&Session::diamonds_collected);
+  Advance(n, snap, hero);
   const int stages_left = static_cast<int>(options_.stages.size()) - n.stage +
                           std::max(0, needed - collected) + 1;
-  const int d =
-      Waiting(n) ? 0 : Distance(v, hero, Targets(v, n, collected >= needed));
+  int d = 0;
+  if (!Waiting(n)) {
+    Targets(snap, n, collected >= needed, &targets_);
+    d = field_.Distance(v.tiles, n.cost_key, hero, targets_);
+  }
   return stages_left * kStageWeight + d + options_.time_weight * n.g;
 }
 
@@ -339,8 +386,7 @@ std::string Searcher::PathTo(int node) const {
 // Progress a node has made: plan stages first, then diamonds (only those
 // still needed count).
 int Searcher::Progress(const Node& n) const {
-  const int needed = n.snap.Get(&Session::diamonds_needed);
-  return n.stage * 1000 + std::min(n.collected, needed);
+  return n.stage * 1000 + std::min(n.collected, n.needed);
 }
 
 // One best-first search from node `root`. With `commit`, it stops at the
@@ -355,61 +401,82 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
     for (uint8_t d = 1; d <= 4; ++d) moves.push_back({d, true});
 
   bool alive = true;
-  const double f0 = Score(nodes_[root], &alive);
+  store_.Load(nodes_[root].state, &parent_);
+  const double f0 = Score(nodes_[root], parent_, &alive);
   const int root_progress = Progress(nodes_[root]);
   std::priority_queue<Open> open;
   std::unordered_set<uint64_t> seen;
+  // What the set of keys seen takes at its largest: a bucket, and a node
+  // with the key and the next link, for each.
+  struct Count {
+    const std::unordered_set<uint64_t>& set;
+    size_t* most;
+    ~Count() {
+      *most = std::max(*most, set.bucket_count() * sizeof(void*) +
+                                  set.size() * 2 * sizeof(uint64_t));
+    }
+  } count{seen, &seen_bytes_};
   uint64_t order = 0;
   open.push({f0, order++, root});
   const size_t limit = nodes_.size() + budget;
 
-  while (!open.empty() && nodes_.size() < limit) {
+  while (!open.empty() && nodes_.size() < limit && !Stopped()) {
     const int current = open.top().node;
     open.pop();
-    Snapshot parent = std::move(nodes_[current].snap);
+    store_.Load(nodes_[current].state, &parent_);
     const int g = nodes_[current].g;
     const int stage = nodes_[current].stage;
     const int stage_start = nodes_[current].stage_start;
     const bool waiting = Waiting(nodes_[current]);
     const int tries = nodes_[current].tries;
     Cell from;
-    FindHero(ViewOf(parent), &from);
+    FindHero(ViewOf(parent_), &from);
     for (const Move m : moves) {
       // While the plan says wait, the hero stands still.
       if (waiting && (m.direction != 0 || m.space)) continue;
-      engine_.Restore(parent);
+      engine_.Restore(parent_);
       engine_.Step(m);
+      engine_.CaptureInto(&child_);
+      ++result->steps;
       Node child;
-      child.snap = engine_.Capture();
       child.parent = current;
       child.move = MoveChar(m);
       child.g = g + 1;
       child.stage = stage;
       child.stage_start = stage_start;
-      child.collected = child.snap.Get(&Session::diamonds_collected);
-      const int state = child.snap.Get(&Session::game_state);
-      if (Completed(child.snap)) {
-        nodes_.push_back(std::move(child));
+      child.far_key = nodes_[current].far_key;
+      child.cost_key = nodes_[current].cost_key;
+      Update(parent_, child_, &child);
+      child.collected = child_.Get(&Session::diamonds_collected);
+      child.needed = child_.Get(&Session::diamonds_needed);
+      const int state = child_.Get(&Session::game_state);
+      if (Completed(child_)) {
+        child.state = store_.AddChild(child_);
+        child.time_left = child_.Get(&Session::time_left);
+        child.completed = true;
+        nodes_.push_back(child);
         return static_cast<int>(nodes_.size()) - 1;
       }
-      if (state != 3) continue;  // dead, or out of time
-      if (Breaks(child.snap)) continue;
-      const double f = Score(child, &alive);
+      if (state != kPlaying) continue;  // dead, or out of time
+      if (Breaks(child_)) continue;
+      const double f = Score(child, child_, &alive);
       if (!alive) continue;
-      const View& v = ViewOf(child.snap);
+      const View& v = ViewOf(child_);
       Cell hero;
       FindHero(v, &hero);
       if (hero.x == from.x && hero.y == from.y &&
           (m.direction == kLeft || m.direction == kRight) && !m.space)
         child.tries = tries + 1;
-      const uint64_t key = Key(v, hero, child);
+      const uint64_t key = Key(v, hero, child_, child);
       if (!seen.insert(key).second) continue;
       child.key = key;
+      child.state = store_.AddChild(child_);
+      if (child.state < 0) continue;
       if (child.collected > result->best_collected) {
         result->best_collected = child.collected;
         best_node_ = static_cast<int>(nodes_.size());
       }
-      nodes_.push_back(std::move(child));
+      nodes_.push_back(child);
       const int index = static_cast<int>(nodes_.size()) - 1;
       if (commit && Progress(nodes_[index]) > root_progress &&
           !banned.count(key))
@@ -428,24 +495,39 @@ Result Searcher::Run() {
   result.best_collected = -1;
   Node root;
   size_t used = 0;
-  root.snap = Replay(engine_, options_.prefix, &used);
-  root.collected = root.snap.Get(&Session::diamonds_collected);
+  const Snapshot start = Replay(engine_, options_.prefix, &used);
+  root.collected = start.Get(&Session::diamonds_collected);
+  root.needed = start.Get(&Session::diamonds_needed);
+  root.time_left = start.Get(&Session::time_left);
+  root.state = store_.AddRoot(start);
+  root.far_key = FarKey(ViewOf(start));
+  root.cost_key = DistanceField::CostKey(start.game.tiles);
   const std::string prefix = options_.prefix.substr(0, used);
-  auto done = [&](int node) {
-    result.found = true;
-    result.moves = prefix + PathTo(node);
-    result.time_left = nodes_[node].snap.Get(&Session::time_left);
+  auto finish = [&](int node) {
     result.nodes = nodes_.size();
+    result.bytes = store_.bytes() + nodes_.size() * sizeof(Node) + seen_bytes_;
+    result.distances = field_.asked();
+    result.distances_reused = field_.reused();
+    if (node >= 0) {
+      result.found = true;
+      result.moves = prefix + PathTo(node);
+      result.time_left = nodes_[node].time_left;
+    } else {
+      result.best_moves = prefix + PathTo(best_node_);
+    }
     return result;
   };
-  nodes_.push_back(std::move(root));
-  if (Completed(nodes_[0].snap)) return done(0);
+  nodes_.push_back(root);
+  if (Completed(start)) {
+    nodes_[0].completed = true;
+    return finish(0);
+  }
   bool alive = true;
-  Score(nodes_[0], &alive);
+  Score(nodes_[0], start, &alive);
 
   if (!options_.commit) {
     const int goal = Segment(0, {}, options_.max_nodes, false, &result);
-    if (goal >= 0) return done(goal);
+    if (goal >= 0) return finish(goal);
   } else {
     // Greedy with backtracking: each segment searches for the next bit of
     // progress and commits to the first it finds; a segment that finds
@@ -453,29 +535,25 @@ Result Searcher::Run() {
     // another way forward.
     struct Commit {
       int node;
-      Snapshot snap;
       std::unordered_set<uint64_t> banned;
     };
     std::vector<Commit> stack;
-    stack.push_back({0, nodes_[0].snap, {}});
-    while (!stack.empty() && nodes_.size() < options_.max_nodes) {
+    stack.push_back({0, {}});
+    while (!stack.empty() && nodes_.size() < options_.max_nodes && !Stopped()) {
       Commit& top = stack.back();
-      nodes_[top.node].snap = top.snap;
       const int goal =
           Segment(top.node, top.banned, options_.segment_nodes, true, &result);
-      if (goal >= 0 && Completed(nodes_[goal].snap)) return done(goal);
+      if (goal >= 0 && nodes_[goal].completed) return finish(goal);
       if (goal < 0) {
         const uint64_t failed = nodes_[top.node].key;
         stack.pop_back();
         if (!stack.empty()) stack.back().banned.insert(failed);
         continue;
       }
-      stack.push_back({goal, nodes_[goal].snap, {}});
+      stack.push_back({goal, {}});
     }
   }
-  result.nodes = nodes_.size();
-  result.best_moves = prefix + PathTo(best_node_);
-  return result;
+  return finish(-1);
 }
 
 }  // namespace

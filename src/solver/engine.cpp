@@ -1,10 +1,11 @@
-#include "engine.hpp"
+#include "solver/engine.hpp"
 
 #include <algorithm>
 
 #include "game/moves.hpp"
 #include "game/scan.hpp"
 #include "game/session.hpp"
+#include "game/view.hpp"
 #include "platform/headless_host.hpp"
 #include "platform/host.hpp"
 #include "platform/sound.hpp"
@@ -39,9 +40,13 @@ bool ParseMove(char c, Move* m) {
 
 Snapshot Engine::Capture() const {
   Snapshot s;
-  s.game = CaptureGame();
-  s.scans = static_cast<uint32_t>(s.game.scans - first_scan_);
+  CaptureInto(&s);
   return s;
+}
+
+void Engine::CaptureInto(Snapshot* s) const {
+  CaptureGame(&s->game);
+  s->scans = static_cast<uint32_t>(s->game.scans - first_scan_);
 }
 
 void Engine::Restore(const Snapshot& s) {
@@ -82,8 +87,17 @@ bool Engine::Run(const CaveRecord& record, int cave_number, uint32_t seed,
   episode.Cave(cave_number) = record;
   session.cave_number = cave_number;
   // Keys still down from an earlier run in this process would be held
-  // from the first scan on; a new program starts with none.
+  // from the first scan on, and the animation counters (the uncovering's
+  // among them) would go on from where it left them; a new program starts
+  // with none down and every counter at its start.
   input = InputState{};
+  anim.anim_tick = 0;
+  for (auto* frame :
+       {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
+        &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
+        &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
+        &anim.bonus_frame})
+    *frame = 1;
 
   Engine engine(host);
   engine.width_ = std::clamp<int>(record.width, 0, kMaxWidth);

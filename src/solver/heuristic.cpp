@@ -1,0 +1,144 @@
+#include "solver/heuristic.hpp"
+
+#include <algorithm>
+
+#include "solver/hash.hpp"
+
+namespace qz::search {
+namespace {
+
+constexpr bool IsExplosion(TileCode t) {
+  return (t >= tile::kExplode1 && t <= tile::kExplode6) ||
+         (t >= tile::kDiamondExplode1 && t <= tile::kDiamondExplode7);
+}
+
+constexpr int CostOf(TileCode t) {
+  switch (t) {
+    case tile::kEmpty:
+    case tile::kSand:
+    case tile::kDiamond:
+    case tile::kExit:
+    case tile::kHero:
+      return 1;
+    // Enemies and explosions pass or move on, and the search itself finds
+    // the way round them; costing them as space keeps the costed cave the
+    // same while they move, so the field of distances is reused.
+    case tile::kSquare:
+    case tile::kButterfly:
+      return 1;
+    case tile::kRock:
+      return 6;
+    default:
+      return IsExplosion(t) ? 1 : 0;
+  }
+}
+
+// The cost of every tile code, looked up once per cell of every node.
+constexpr std::array<uint8_t, 256> kCost = [] {
+  std::array<uint8_t, 256> table{};
+  for (int t = 0; t < 256; ++t)
+    table[t] = static_cast<uint8_t>(CostOf(static_cast<TileCode>(t)));
+  return table;
+}();
+
+}  // namespace
+
+int CrossCost(TileCode t) { return kCost[t]; }
+
+DistanceField::DistanceField(int width, int height)
+    : w_(width), h_(height), cost_(size_t(width) * height) {
+  for (Field& f : kept_) f.dist.resize(cost_.size());
+}
+
+uint64_t DistanceField::CostCode(size_t cell, TileCode t) {
+  return MixWord(0x51ED2705ull + cell * 0x9E3779B97F4A7C15ull, kCost[t]);
+}
+
+uint64_t DistanceField::CostKey(const std::vector<uint8_t>& tiles) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < tiles.size(); ++i) key ^= CostCode(i, tiles[i]);
+  return key;
+}
+
+int DistanceField::Distance(const std::vector<uint8_t>& tiles,
+                            uint64_t cost_key, Cell hero,
+                            const std::vector<Cell>& targets) {
+  ++asked_;
+  if (targets.empty() || hero.x < 1 || hero.y < 1 || hero.x > w_ || hero.y > h_)
+    return kUnreachable;
+  // The key of a field: the costed cave and the targets, hashed.
+  uint64_t key = cost_key;
+  for (const Cell& t : targets)
+    key = MixWord(key, uint64_t(t.x) << 8 | uint64_t(t.y));
+  const size_t at = size_t(hero.x - 1) * h_ + (hero.y - 1);
+  ++clock_;
+  for (Field& f : kept_) {
+    if (f.valid && f.key == key) {
+      ++reused_;
+      f.used = clock_;
+      return f.dist[at];
+    }
+  }
+  Field* oldest = &kept_[0];
+  for (Field& f : kept_)
+    if (!f.valid || f.used < oldest->used) oldest = &f;
+  oldest->key = key;
+  oldest->valid = true;
+  oldest->used = clock_;
+  for (size_t i = 0; i < cost_.size(); ++i) cost_[i] = kCost[tiles[i]];
+  Fill(oldest, targets);
+  return oldest->dist[at];
+}
+
+// Dijkstra from every target at once; the costs are small integers (at most
+// 6), so a ring of eight buckets does a heap's work, each bucket a stretch of
+// one buffer kept for the purpose.
+void DistanceField::Fill(Field* f, const std::vector<Cell>& targets) {
+  const int32_t cells = w_ * h_;
+  uint16_t* dist = f->dist.data();
+  std::fill(f->dist.begin(), f->dist.end(), uint16_t{kUnreachable});
+  constexpr int kRing = 8;
+  // A cell is queued at most once per cost it can be reached at (six), so
+  // a bucket never holds more than six times the cells.
+  ring_.resize(size_t(kRing) * 6 * cells);
+  int32_t fill[kRing] = {};
+  auto bucket = [&](int d) {
+    return ring_.data() + size_t(d % kRing) * 6 * cells;
+  };
+  size_t pending = 0;
+  for (const Cell& t : targets) {
+    if (t.x < 1 || t.y < 1 || t.x > w_ || t.y > h_) continue;
+    const int32_t i = (t.x - 1) * h_ + (t.y - 1);
+    if (dist[i] == 0) continue;
+    dist[i] = 0;
+    bucket(0)[fill[0]++] = i;
+    ++pending;
+  }
+  const uint8_t* cost = cost_.data();
+  for (int d = 0; pending > 0 && d < kUnreachable; ++d) {
+    int32_t* b = bucket(d);
+    int32_t& n = fill[d % kRing];
+    for (int32_t k = 0; k < n; ++k) {
+      const int32_t i = b[k];
+      --pending;
+      if (dist[i] != d) continue;
+      const int x = i / h_;
+      const int y = i - x * h_;
+      const int32_t next[4] = {x + 1 < w_ ? i + h_ : -1, x > 0 ? i - h_ : -1,
+                               y + 1 < h_ ? i + 1 : -1, y > 0 ? i - 1 : -1};
+      for (const int32_t j : next) {
+        if (j < 0 || cost[j] == 0) continue;
+        const int nd = d + cost[j];
+        if (nd < dist[j] && nd < kUnreachable) {
+          dist[j] = static_cast<uint16_t>(nd);
+          const int slot = nd % kRing;
+          bucket(nd)[fill[slot]++] = j;
+          ++pending;
+        }
+      }
+    }
+    n = 0;
+  }
+}
+
+}  // namespace qz::search

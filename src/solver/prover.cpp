@@ -1,0 +1,106 @@
+#include "solver/prover.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "solver/analysis.hpp"
+
+namespace qz::search {
+namespace {
+
+// The kinds of search tried in turn, finest first: plain best-first, greedy
+// from diamond to diamond, two that forget what lies far behind the hero,
+// and one that also digs and takes with Space.
+std::vector<Options> Kinds() {
+  std::vector<Options> out(5);
+  out[1].commit = true;
+  out[2].local = 4;
+  out[3].local = 2;
+  out[3].time_weight = 0.5;
+  out[4].space_moves = true;
+  out[4].local = 3;
+  return out;
+}
+
+}  // namespace
+
+Proof Confirm(Engine& engine, const std::string& moves) {
+  Proof p;
+  const std::vector<Mark> trail = Trail(engine, moves);
+  size_t used = 0;
+  const Snapshot end = Replay(engine, moves, &used);
+  if (!Completed(end)) return p;
+  p.proven = true;
+  p.moves = moves.substr(0, used);
+  const int time = engine.root().Get(&Session::time_left);
+  p.time_left = end.Get(&Session::time_left);
+  p.seconds_used = std::max(1, time - p.time_left);
+  p.slack = double(time) / p.seconds_used;
+  int still = 0;
+  for (size_t i = 1; i < trail.size() && i <= used; ++i) {
+    still = trail[i].heroes == trail[i - 1].heroes ? still + 1 : 0;
+    p.longest_still = std::max(p.longest_still, still);
+  }
+  return p;
+}
+
+Proof Prove(Engine& engine, int cave_number, const ProveOptions& options) {
+  Proof out;
+  const Finishable f = Analyse(engine.root(), cave_number);
+  if (!f.can) {
+    out.reason = f.reason;
+    out.not_finishable = true;
+    return out;
+  }
+  auto stopped = [&] { return options.stop && options.stop(); };
+  auto found = [&](const Result& r, const std::string& how) {
+    out.nodes += r.nodes;
+    if (r.best_collected > out.best_collected || out.best_moves.empty()) {
+      out.best_collected = std::max(out.best_collected, r.best_collected);
+      if (!r.best_moves.empty()) out.best_moves = r.best_moves;
+    }
+    if (!r.found) return false;
+    Proof p = Confirm(engine, r.moves);
+    if (!p.proven) return false;
+    p.nodes = out.nodes;
+    p.reason = how;
+    out = p;
+    return true;
+  };
+
+  std::string partial;
+  if (!options.follow.empty() && !options.trail.empty()) {
+    const Result r = Follow(engine, options.follow, options.trail, 40);
+    if (found(r, "following the first route")) return out;
+    partial = r.best_moves;
+    // Carry on from a little before where chance took it elsewhere.
+    const std::vector<Options> kinds = Kinds();
+    for (const size_t back : {10, 40, 120}) {
+      if (partial.size() <= back || stopped()) break;
+      for (size_t k = 0; k < 3 && !stopped(); ++k) {
+        Options o = kinds[k];
+        o.max_nodes = 60000;
+        o.prefix = partial.substr(0, partial.size() - back);
+        o.stop = options.stop;
+        if (found(Solve(engine, o), "the first route, searched on")) return out;
+      }
+    }
+  }
+  // Each round gives every kind of search four times the nodes of the last.
+  for (size_t nodes = 50000; !stopped(); nodes *= 4) {
+    for (const Options& kind : Kinds()) {
+      if (stopped()) break;
+      Options o = kind;
+      o.max_nodes = nodes;
+      o.segment_nodes = std::max<size_t>(20000, nodes / 10);
+      o.stop = options.stop;
+      o.verbose = options.verbose;
+      if (found(Solve(engine, o), "search")) return out;
+    }
+    if (nodes > (size_t(1) << 30)) break;
+  }
+  out.reason = "not found in the time given";
+  return out;
+}
+
+}  // namespace qz::search

@@ -1,0 +1,222 @@
+#include "solver/state_store.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qz::search {
+namespace {
+
+// Room for keys queued between two passes; a search steps from scan to scan,
+// when the loop has read every key.
+constexpr size_t kQueuedRoom = 8;
+
+template <typename T>
+void Put(std::vector<uint8_t>* out, size_t* at, const T& value) {
+  std::memcpy(out->data() + *at, &value, sizeof(T));
+  *at += sizeof(T);
+}
+template <typename T>
+void Take(const std::vector<uint8_t>& in, size_t* at, T* value) {
+  std::memcpy(value, in.data() + *at, sizeof(T));
+  *at += sizeof(T);
+}
+
+size_t FlatSize(int width, int height) {
+  const GameSnapshot* g = nullptr;
+  return size_t(3) * width * height + sizeof(g->session) + sizeof(g->anim) +
+         sizeof(g->random) + sizeof(g->tick_counts) + sizeof(g->key_down) +
+         sizeof(uint32_t) + kQueuedRoom * sizeof(int32_t) +
+         sizeof(g->shift_down) + sizeof(g->scans) + sizeof(g->ticks) +
+         sizeof(uint32_t);
+}
+
+// Differences of `b` from `a` (the same length) as runs, appended to `out`.
+void Diff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+          std::vector<uint8_t>* out) {
+  const size_t n = a.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t same = 0;
+    // Most of a game is as its parent left it: skip it eight bytes a time.
+    while (i + same + 8 <= n && same + 8 < 0xFFFF) {
+      uint64_t x, y;
+      std::memcpy(&x, a.data() + i + same, 8);
+      std::memcpy(&y, b.data() + i + same, 8);
+      if (x != y) break;
+      same += 8;
+    }
+    while (i + same < n && same < 0xFFFF && a[i + same] == b[i + same]) ++same;
+    i += same;
+    size_t changed = 0;
+    // A run of changes ends at the first stretch of four equal bytes:
+    // shorter ones cost less kept in the run than as a run header.
+    while (i + changed < n && changed < 0xFFF0) {
+      if (a[i + changed] == b[i + changed]) {
+        size_t equal = 0;
+        while (equal < 4 && i + changed + equal < n &&
+               a[i + changed + equal] == b[i + changed + equal])
+          ++equal;
+        if (equal == 4 || i + changed + equal == n) break;
+        changed += equal;
+        continue;
+      }
+      ++changed;
+    }
+    if (changed == 0 && i == n) break;
+    const uint16_t head[2] = {static_cast<uint16_t>(same),
+                              static_cast<uint16_t>(changed)};
+    const size_t at = out->size();
+    out->resize(at + sizeof(head) + changed);
+    std::memcpy(out->data() + at, head, sizeof(head));
+    std::memcpy(out->data() + at + sizeof(head), b.data() + i, changed);
+    i += changed;
+  }
+}
+
+void Apply(const uint8_t* runs, size_t size, std::vector<uint8_t>* flat) {
+  size_t at = 0;
+  size_t i = 0;
+  while (at < size) {
+    uint16_t head[2];
+    std::memcpy(head, runs + at, sizeof(head));
+    at += sizeof(head);
+    i += head[0];
+    std::memcpy(flat->data() + i, runs + at, head[1]);
+    at += head[1];
+    i += head[1];
+  }
+}
+
+}  // namespace
+
+bool Flatten(const Snapshot& s, std::vector<uint8_t>* out) {
+  const GameSnapshot& g = s.game;
+  if (g.queued_keys.size() > kQueuedRoom) return false;
+  const size_t cells = size_t(g.width) * g.height;
+  out->resize(FlatSize(g.width, g.height));
+  size_t at = 0;
+  for (const auto* plane : {&g.tiles, &g.state, &g.cover}) {
+    std::memcpy(out->data() + at, plane->data(), cells);
+    at += cells;
+  }
+  Put(out, &at, g.session);
+  Put(out, &at, g.anim);
+  Put(out, &at, g.random);
+  Put(out, &at, g.tick_counts);
+  Put(out, &at, g.key_down);
+  Put(out, &at, static_cast<uint32_t>(g.queued_keys.size()));
+  int32_t queued[kQueuedRoom] = {};
+  std::copy(g.queued_keys.begin(), g.queued_keys.end(), queued);
+  Put(out, &at, queued);
+  Put(out, &at, g.shift_down);
+  Put(out, &at, g.scans);
+  Put(out, &at, g.ticks);
+  Put(out, &at, s.scans);
+  return true;
+}
+
+void Unflatten(const std::vector<uint8_t>& flat, int width, int height,
+               Snapshot* out) {
+  GameSnapshot& g = out->game;
+  g.width = width;
+  g.height = height;
+  const size_t cells = size_t(width) * height;
+  size_t at = 0;
+  for (auto* plane : {&g.tiles, &g.state, &g.cover}) {
+    plane->resize(cells);
+    std::memcpy(plane->data(), flat.data() + at, cells);
+    at += cells;
+  }
+  Take(flat, &at, &g.session);
+  Take(flat, &at, &g.anim);
+  Take(flat, &at, &g.random);
+  Take(flat, &at, &g.tick_counts);
+  Take(flat, &at, &g.key_down);
+  uint32_t count = 0;
+  Take(flat, &at, &count);
+  int32_t queued[kQueuedRoom] = {};
+  Take(flat, &at, &queued);
+  g.queued_keys.assign(queued, queued + std::min<size_t>(count, kQueuedRoom));
+  Take(flat, &at, &g.shift_down);
+  Take(flat, &at, &g.scans);
+  Take(flat, &at, &g.ticks);
+  Take(flat, &at, &out->scans);
+}
+
+int StateStore::AddRoot(const Snapshot& s) {
+  Clear();
+  width_ = s.game.width;
+  height_ = s.game.height;
+  return Add(s, -1);
+}
+
+int StateStore::AddChild(const Snapshot& s) { return Add(s, loaded_); }
+
+const uint8_t* StateStore::Arena::Keep(const uint8_t* data, size_t size) {
+  if (size > kBlock) return nullptr;
+  if (used_ + size > kBlock) {
+    blocks_.push_back(std::make_unique<uint8_t[]>(kBlock));
+    used_ = 0;
+  }
+  uint8_t* at = blocks_.back().get() + used_;
+  std::memcpy(at, data, size);
+  used_ += size;
+  return at;
+}
+
+int StateStore::Add(const Snapshot& s, int parent) {
+  if (s.game.width != width_ || s.game.height != height_ || !Flatten(s, &flat_))
+    return -1;
+  Entry e;
+  e.parent = parent;
+  e.depth = parent < 0 ? 0 : entries_[parent].depth + 1;
+  e.keyframe = parent < 0 || e.depth % keyframe_every_ == 0;
+  if (e.keyframe) {
+    e.bytes = arena_.Keep(flat_.data(), flat_.size());
+    e.size = static_cast<uint32_t>(flat_.size());
+  } else {
+    diff_.clear();
+    Diff(loaded_flat_, flat_, &diff_);
+    e.bytes = arena_.Keep(diff_.data(), diff_.size());
+    e.size = static_cast<uint32_t>(diff_.size());
+  }
+  if (e.bytes == nullptr && e.size != 0) return -1;
+  entries_.push_back(e);
+  const int id = static_cast<int>(entries_.size()) - 1;
+  if (parent < 0) {
+    loaded_ = id;
+    loaded_flat_ = flat_;
+  }
+  return id;
+}
+
+void StateStore::Load(int id, Snapshot* out) {
+  if (id != loaded_) {
+    chain_.clear();
+    int at = id;
+    while (!entries_[at].keyframe) {
+      chain_.push_back(at);
+      at = entries_[at].parent;
+    }
+    const Entry& whole = entries_[at];
+    loaded_flat_.assign(whole.bytes, whole.bytes + whole.size);
+    for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
+      const Entry& e = entries_[*it];
+      Apply(e.bytes, e.size, &loaded_flat_);
+    }
+    loaded_ = id;
+  }
+  Unflatten(loaded_flat_, width_, height_, out);
+}
+
+size_t StateStore::bytes() const {
+  return entries_.size() * sizeof(Entry) + arena_.bytes();
+}
+
+void StateStore::Clear() {
+  entries_.clear();
+  arena_.Clear();
+  loaded_ = -1;
+}
+
+}  // namespace qz::search
