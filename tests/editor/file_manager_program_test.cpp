@@ -257,7 +257,7 @@ TEST_F(EditorRun, SavingOverAFileAsksFirst) {
   Then(asking(true), 20);
   Press('N');
   Then(asking(false), 20);
-  Then([this] { EXPECT_EQ(file_manager.name, "MINE"); });
+  Then([] { EXPECT_EQ(file_manager.name, "MINE"); });
   Press(vk::kBack);
   Type("2");
   Press(vk::kReturn);  // a new name: saved at once
