@@ -20,13 +20,14 @@ constexpr int kF5 = 0x74;
 // The key each button gives, by where the game is:
 //   other, title, help, browser, cave, cave question.
 // A cave's Back is not here: it waits for its release (see Button).
-// B does nothing on the title and in a cave, so leaving the game or
-// losing a life is never one careless thumb away.
+// B does nothing on the title, so leaving the game is never one careless
+// thumb away; in a cave it goes back to a snapshot (Y takes it, X shows the
+// whole cave), which loses no life either.
 constexpr int kKeyTable[][6] = {
     /* A */ {vk::kSpace, vk::kSpace, vk::kSpace, vk::kSpace, vk::kSpace, kY},
-    /* B */ {0, 0, vk::kEscape, vk::kEscape, 0, kN},
-    /* X */ {0, vk::kF1, 0, 0, 0, 0},
-    /* Y */ {0, kF5, 0, 0, 0, 0},
+    /* B */ {0, 0, vk::kEscape, vk::kEscape, vk::kF9, kN},
+    /* X */ {0, vk::kF1, 0, 0, vk::kTab, 0},
+    /* Y */ {0, kF5, 0, 0, vk::kF5, 0},
     /* Back */ {0, 0, vk::kEscape, vk::kEscape, 0, 0},
     /* Start */
     {vk::kReturn, vk::kSpace, vk::kEscape, vk::kReturn, vk::kPause, 0},

@@ -63,12 +63,13 @@ TEST(PadMap, EachButtonGivesItsKeyWhereTheGameIs) {
       {B::kA, C::kBrowser, "down 32 char 32 up 32"},
       {B::kA, C::kOther, "down 32 char 32 up 32"},
       {B::kA, C::kCaveQuestion, "down 89 char 121 up 89"},
-      // B leaves pages, answers No, and never leaves the game or a life.
+      // B leaves pages, answers No, goes back to a snapshot in a cave
+      // (F9), and never leaves the game or a life.
       {B::kB, C::kHelp, "down 27 char 27 up 27"},
       {B::kB, C::kBrowser, "down 27 char 27 up 27"},
       {B::kB, C::kCaveQuestion, "down 78 char 110 up 78"},
       {B::kB, C::kTitle, ""},
-      {B::kB, C::kCave, ""},
+      {B::kB, C::kCave, "down 120 up 120"},
       {B::kB, C::kOther, ""},
       // Start: Pause in a cave, Space on the title, Enter in a browser.
       {B::kStart, C::kCave, "down 19 up 19"},
@@ -84,10 +85,13 @@ TEST(PadMap, EachButtonGivesItsKeyWhereTheGameIs) {
       {B::kBack, C::kBrowser, "down 27 char 27 up 27"},
       {B::kBack, C::kCaveQuestion, ""},
       {B::kBack, C::kOther, ""},
-      // X and Y open the help page and the episode browser from the title.
+      // X and Y open the help page and the episode browser from the title;
+      // in a cave X shows the whole cave (Tab), Y takes a snapshot (F5).
       {B::kX, C::kTitle, "down 112 up 112"},
       {B::kY, C::kTitle, "down 116 up 116"},
-      {B::kX, C::kCave, ""},
+      {B::kX, C::kCave, "down 9 char 9 up 9"},
+      {B::kY, C::kCave, "down 116 up 116"},
+      {B::kX, C::kCaveQuestion, ""},
       {B::kY, C::kBrowser, ""},
       // The D-pad is the cursor keys wherever the game is.
       {B::kDpadUp, C::kCave, "down 38 up 38"},
