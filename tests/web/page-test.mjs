@@ -53,6 +53,8 @@ async function watchFrames(page, ms, region = null) {
     };
     const frames = new Map();
     const changes = [];
+    const ring = new Float32Array(game.audio);
+    let loudest = 0;
     let last = null;
     const end = performance.now() + ms;
     while (performance.now() < end) {
@@ -60,6 +62,7 @@ async function watchFrames(page, ms, region = null) {
       const px = new Uint16Array(game.pixels);
       const k = cheap(px);
       if (!frames.has(k)) frames.set(k, px);
+      for (let i = 0; i < ring.length; i += 4) loudest = Math.max(loudest, Math.abs(ring[i]));
       if (region) {
         const part = [];
         for (let y = region.y; y < region.y + region.h; ++y)
@@ -68,7 +71,7 @@ async function watchFrames(page, ms, region = null) {
         if (r !== last) { changes.push(performance.now()); last = r; }
       }
     }
-    return { hashes: [...frames.values()].slice(0, 400).map(fnv), changes };
+    return { hashes: [...frames.values()].slice(0, 400).map(fnv), changes, loudest };
   }, { ms, region });
 }
 
@@ -100,6 +103,25 @@ try {
   check(Math.abs(pace - 1200) <= 120, `the cave's time falls every ${pace.toFixed(0)} ms (1200 expected, within 10 %)`);
   await shot(page, 'cave');
 
+  // Space was the first key: the sound runs, from the game's own mixer (the
+  // cave's opening sounds), as fast as the worklet plays it.
+  const sound = await page.evaluate(async () => {
+    const g = window.quarvel;
+    const read = Atomics.load(g.ctl, 5);
+    await new Promise((ok) => setTimeout(ok, 1000));
+    return { rate: Atomics.load(g.ctl, 6), played: Atomics.load(g.ctl, 5) - read };
+  });
+  check(sound.rate > 0 && Math.abs(sound.played - sound.rate) < sound.rate * 0.2 && cave.loudest > 0.01,
+        `sound plays after the first key (${sound.played} samples in 1 s at ${sound.rate} Hz, loudest ${cave.loudest.toFixed(3)})`);
+
+  // A hidden tab is a lost display: the cave stands still, its time too.
+  await page.evaluate(() => window.quarvel.send(6, 0));
+  const hidden = await watchFrames(page, 3000, { x: 152, y: 0, w: 48, h: 16 });
+  await page.evaluate(() => window.quarvel.send(6, 1));
+  const back = await watchFrames(page, 2600, { x: 152, y: 0, w: 48, h: 16 });
+  check(hidden.changes.length === 1 && back.changes.length >= 2,
+        `a hidden tab holds the cave (${hidden.changes.length - 1} changes of its time hidden, ${back.changes.length - 1} after)`);
+
   // The editor's save, kept by the browser over a reload.
   await page.reload();
   await page.waitForFunction(() => window.quarvel?.shown > 0, null, { timeout: 20000 });
@@ -130,6 +152,50 @@ try {
   check(during.changes.length > 20, `the dropped recording plays (${during.changes.length} changes of the picture)`);
   await shot(page, 'dropped-recording');
   await context.close();
+
+  // A gamepad: its A button on the title starts a game, as Space does.
+  const padContext = await browser.newContext();
+  await padContext.addInitScript(() => {
+    const pad = { index: 0, id: 'test pad', mapping: 'standard', connected: true,
+                  axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+  const padPage = await padContext.newPage();
+  await padPage.goto(url);
+  await padPage.waitForFunction(() => window.quarvel?.shown > 0, null, { timeout: 20000 });
+  await padPage.waitForTimeout(800);
+  await padPage.evaluate(() => { window.testPad.buttons[0].pressed = true; });
+  await padPage.waitForTimeout(200);
+  await padPage.evaluate(() => { window.testPad.buttons[0].pressed = false; });
+  const padCave = await watchFrames(padPage, 3000, { x: 0, y: 16, w: 320, h: 224 });
+  check(padCave.changes.length > 20, `a pad's A button starts a cave (${padCave.changes.length} changes of the picture)`);
+  await shot(padPage, 'pad-cave');
+  await padContext.close();
+
+  // A host that sends no isolation headers: our service worker adds them.
+  const plain = spawn(process.execPath, [join(here, '../../web/serve.mjs'), resolve(site), String(port + 1)],
+                      { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, QZ_SERVE_PLAIN: '1' } });
+  await new Promise((ok) => plain.stdout.once('data', ok));
+  try {
+    const swContext = await browser.newContext();
+    const swPage = await swContext.newPage();
+    await swPage.goto(`http://127.0.0.1:${port + 1}/`);
+    const ran = await swPage.waitForFunction(() => window.quarvel?.shown > 0, null, { timeout: 20000 }).then(() => true, () => false);
+    check(ran && await swPage.evaluate(() => crossOriginIsolated), 'without the headers, the service worker supplies them and the game runs');
+    await swContext.close();
+    // And with no service worker either: a clear word instead of a game.
+    const bareContext = await browser.newContext({ serviceWorkers: 'block' });
+    const barePage = await bareContext.newPage();
+    await barePage.goto(`http://127.0.0.1:${port + 1}/`);
+    await barePage.waitForFunction(() => !document.getElementById('message').hidden, null, { timeout: 10000 }).catch(() => {});
+    const text = await barePage.evaluate(() => document.getElementById('message').textContent);
+    check(text.includes('SharedArrayBuffer'), `without isolation the page says why: "${text.slice(0, 60)}…"`);
+    await shot(barePage, 'no-isolation');
+    await bareContext.close();
+  } finally {
+    plain.kill();
+  }
 } finally {
   await browser.close();
   server.kill();

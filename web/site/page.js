@@ -385,13 +385,20 @@ function wireInput(game) {
 }
 
 async function main() {
-  const lacking = missing();
-  const ok = !lacking && (await isolated());
-  if (!ok) {
-    say(lacking
-      ? `This browser has no ${lacking}, which the game needs. A current Firefox, Chrome or Safari has it.`
-      : 'This page needs SharedArrayBuffer, which the browser gives only to a page sent with ' +
-        'the cross-origin isolation headers (see the README) or over https with our service worker.');
+  // Isolation first: without it a browser hides SharedArrayBuffer.
+  let problem = '';
+  if (typeof WebAssembly !== 'object') {
+    problem = 'This browser has no WebAssembly, which the game needs. A current Firefox, Chrome or Safari has it.';
+  } else if (!(await Promise.race([isolated().catch(() => false),
+                                   new Promise((ok) => setTimeout(() => ok(false), 5000))]))) {
+    problem = 'This page needs SharedArrayBuffer, which the browser gives only to a page sent with ' +
+      'the cross-origin isolation headers, or over https through the page\'s service worker. ' +
+      'See the README on serving the site.';
+  } else if (missing()) {
+    problem = `This browser has no ${missing()}, which the game needs. A current Firefox, Chrome or Safari has it.`;
+  }
+  if (problem) {
+    say(problem);
     $('screen').hidden = true;
     return;
   }
