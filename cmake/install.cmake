@@ -133,6 +133,26 @@ if(QZ_DEBIAN_PACKAGE)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${QZ_PACKAGE})
 endif()
 
+# Last of the rules: CMake itself ends every install by writing its list of
+# the files installed (install_manifest.txt) into the build folder, which
+# fails, after everything is in place, for one who may not write there (a
+# player installing into their own prefix from a build of root's). Then
+# the list is left out, and nothing at all is written into the build folder.
+install(CODE "set(qz_build_folder \"${CMAKE_BINARY_DIR}\")")
+install(CODE [[
+  execute_process(COMMAND test -w "${qz_build_folder}"
+    RESULT_VARIABLE qz_build_folder_read_only)
+  if(qz_build_folder_read_only)
+    message(STATUS "The build folder is not writable: no install_manifest.txt")
+    macro(file)
+      if(NOT "${ARGV0}" STREQUAL "WRITE" OR
+         NOT "${ARGV1}" MATCHES "/install_manifest[^/]*\\.txt$")
+        _file(${ARGV})
+      endif()
+    endmacro()
+  endif()
+]])
+
 # --- the Debian package: `cpack -G DEB` in the build folder.
 set(CPACK_PACKAGE_NAME ${QZ_PACKAGE})
 set(CPACK_PACKAGE_VENDOR "The Quarvel Zint team")

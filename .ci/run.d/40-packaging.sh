@@ -35,10 +35,45 @@ for page in packaging/quarvel-zint.6 packaging/quarvel-tool.1; do
   [ -z "$out" ] || fail "$page: $out"
 done
 
+echo "packaging: the manual page says what the README's Playing section says"
+# A word or two for each thing the section tells a player.
+for topic in F1 F5 F6 F9 F11 F12 Esc Alt+Enter "Pause or P" GAMEPADS "D\\-pad" \
+             gamecontrollerdb.txt RECORDINGS last\\-001.rec REPLAY resized maximised \
+             "keyboard focus" High.scr portable.txt XDG_DATA_HOME "500 points"; do
+  grep -qF -- "$topic" packaging/quarvel-zint.6 || fail "quarvel-zint(6) says nothing of $topic"
+done
+
+echo "packaging: the metainfo's controls and screenshots"
+metainfo=packaging/$app_id.metainfo.xml
+for control in keyboard gamepad; do
+  grep -q "<control>$control</control>" "$metainfo" || fail "the metainfo names no $control control"
+done
+sed -n 's/.*<image[^>]* width="\([0-9]*\)" height="\([0-9]*\)".*/\1 \2/p' "$metainfo" >"$work/sizes"
+[ -s "$work/sizes" ] || fail "the metainfo has no screenshots"
+while read -r w h; do
+  [ "$w" -ge 960 ] && [ "$h" -ge 720 ] || fail "a screenshot of ${w}x$h is under 960x720"
+done <"$work/sizes"
+for shot in packaging/screenshots/*.png; do
+  file "$shot" | grep -q "PNG image data, 960 x 720" || fail "$shot is not 960x720"
+done
+
 echo "packaging: Release build and the Debian package"
 QZ_DEB_CMAKE_ARGS=-DQZ_WERROR=ON bash packaging/build-deb.sh build-deb >"$work/deb.log" 2>&1 ||
   { cat "$work/deb.log"; fail "the package did not build"; }
 deb=$(ls build-deb/quarvel-zint_*.deb)
+
+echo "packaging: the programs are built with Debian's hardening"
+for program in quarvel-zint quarvel-tool; do
+  bin=build-deb/$program
+  # Read into files first: grep -q leaving early would break the pipe.
+  readelf -hdlW "$bin" >"$work/elf"
+  nm -D "$bin" >"$work/syms"
+  grep -q 'Type:.*DYN' "$work/elf" || fail "$program is not a position-independent executable"
+  grep -q 'BIND_NOW\|FLAGS.*NOW' "$work/elf" || fail "$program is not linked with bind now"
+  grep -q GNU_RELRO "$work/elf" || fail "$program has no read-only relocations"
+  grep -q '__stack_chk_fail' "$work/syms" || fail "$program has no stack protector"
+  grep -q '__[a-z]*_chk' "$work/syms" || fail "$program has no fortified functions"
+done
 
 echo "packaging: staged install"
 stage=$work/stage
@@ -130,39 +165,70 @@ chown 65534:65534 "$home"
 # Runs in a subshell of its own (a pipeline or &), so exec leaves the game
 # itself as the process that signals reach.
 as_player() {
+  cd "$home"
   exec setpriv --reuid=65534 --regid=65534 --clear-groups \
     env -i PATH=/usr/bin:/bin HOME="$home" DISPLAY="$display" SDL_AUDIODRIVER=dummy \
     QZ_SMOKE_REPORT=1 "$@"
 }
 as_player "$prefix/games/quarvel-zint" --version | grep -q '^quarvel-zint ' ||
   fail "the player cannot run the installed game"
-as_player "$prefix/games/quarvel-zint" 2>"$work/err" &
-game_pid=$!
-for _ in $(seq 200); do
-  grep -q "first frame presented" "$work/err" && break
-  kill -0 "$game_pid" 2>/dev/null || { cat "$work/err"; fail "the game ended before its first frame"; }
-  sleep 0.1
+# play_and_save BIN NAME [ENV...]: the player starts BIN and the editor's
+# file manager saves the episode in memory as NAME.EPI (F12, F4, F3, the
+# name, Enter); it must reach the player's own folder, and SIGTERM then ends
+# the game with 0.
+play_and_save() {
+  local bin=$1 name=$2
+  shift 2
+  as_player "$@" "$bin" 2>"$work/err" &
+  game_pid=$!
+  for _ in $(seq 200); do
+    grep -q "first frame presented" "$work/err" && break
+    kill -0 "$game_pid" 2>/dev/null || { cat "$work/err"; fail "the game ended before its first frame"; }
+    sleep 0.1
+  done
+  grep -q "first frame presented" "$work/err" || fail "no frame within 20 s"
+  window=$(DISPLAY=$display xdotool search --name '^Quarvel Zint$' | head -1)
+  [ -n "$window" ] || fail "no window titled Quarvel Zint"
+  # Each screen gets time to come up on a busy machine before its key.
+  for key in F12 F4 F3 "$name" Return; do
+    sleep 2
+    DISPLAY=$display xdotool key --window "$window" "$key"
+  done
+  saved=$home/.local/share/quarvel-zint/${name^^}.EPI
+  for _ in $(seq 150); do [ -s "$saved" ] && break; sleep 0.1; done
+  [ -s "$saved" ] || { ls -laR "$home"; fail "the save did not reach the user's folder"; }
+  [ "$(stat -c %u "$saved")" = 65534 ] || fail "the save is not the player's"
+  [ ! -e "$(dirname "$bin")/${name^^}.EPI" ] || fail "the save went beside the executable"
+  kill -TERM "$game_pid"
+  rc=0
+  wait "$game_pid" || rc=$?
+  [ "$rc" = 0 ] || { cat "$work/err"; fail "the game ended with $rc, not 0, on SIGTERM"; }
+  game_pid=""
+}
+play_and_save "$prefix/games/quarvel-zint" t
+
+echo "packaging: a player's own install, from a build folder not theirs"
+# A plain install: what a system needs, without the Debian package's files.
+cmake -S . -B build-deb -DQZ_DEBIAN_PACKAGE=OFF >/dev/null
+cmake --build build-deb --target man_pages >/dev/null
+touch "$work/before-install"
+chmod -R go-w build-deb
+own=$home/.local
+(as_player cmake --install "$PWD/build-deb" --prefix "$own" >"$work/install.log" 2>&1) ||
+  { cat "$work/install.log"; fail "the player could not install from a build folder not theirs"; }
+written=$(find build-deb -newer "$work/before-install" | head -5)
+[ -z "$written" ] || fail "the install wrote into the build folder: $written"
+for debian_only in share/lintian share/doc/quarvel-zint/changelog.Debian.gz; do
+  [ ! -e "$own/$debian_only" ] || fail "a plain install put in $debian_only"
 done
-grep -q "first frame presented" "$work/err" || fail "no frame within 20 s"
-window=$(DISPLAY=$display xdotool search --name '^Quarvel Zint$' | head -1)
-[ -n "$window" ] || fail "no window titled Quarvel Zint"
-# The editor's file manager saves the episode in memory as T.EPI: F12, F4,
-# F3, a name, Enter.
-# Each screen gets time to come up on a busy machine before its key.
-for key in F12 F4 F3 t Return; do
-  sleep 2
-  DISPLAY=$display xdotool key --window "$window" "$key"
-done
-saved=$home/.local/share/quarvel-zint/T.EPI
-for _ in $(seq 150); do [ -s "$saved" ] && break; sleep 0.1; done
-[ -s "$saved" ] || { ls -laR "$home"; fail "the save did not reach the user's folder"; }
-[ "$(stat -c %u "$saved")" = 65534 ] || fail "the save is not the player's"
-[ ! -e "$prefix/games/T.EPI" ] || fail "the save went beside the root-owned executable"
-kill -TERM "$game_pid"
-rc=0
-wait "$game_pid" || rc=$?
-[ "$rc" = 0 ] || { cat "$work/err"; fail "the game ended with $rc, not 0, on SIGTERM"; }
-game_pid=""
+[ -x "$own/games/quarvel-zint" ] || fail "the player's install has no game"
+# A prefix the player owns is still no place for game data, and a relative
+# XDG_DATA_HOME is ignored. No sound device here: ALSA must keep quiet.
+play_and_save "$own/games/quarvel-zint" u XDG_DATA_HOME=reldata SDL_AUDIODRIVER=
+[ -z "$(find "$own/games" "$home/reldata" -name '*.rec' -o -name '*.EPI' -o -name 'High.scr' 2>/dev/null)" ] ||
+  fail "game data went beside the player's programs or into the relative XDG_DATA_HOME"
+! grep -q "ALSA" "$work/err" || fail "ALSA's messages reached the terminal"
+cmake -S . -B build-deb -DQZ_DEBIAN_PACKAGE=ON >/dev/null
 
 echo "packaging: apt-get install ./$(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >"$work/apt.log" 2>&1 ||

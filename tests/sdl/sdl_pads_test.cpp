@@ -157,5 +157,22 @@ TEST(SdlHostPads, TheNamedMappingFileIsReadByTheGameNeverFromAPipe) {
   ::rmdir(dir.c_str());
 }
 
+// SDL counts its started subsystems without a lock, so the audio starts
+// on the thread that asks for it, as the pads and the video do; only the
+// device itself is looked for on a thread of its own.
+void Silence(float*, int, int) {}
+TEST(SdlHostAudio, StartsOnTheCallersThread) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    SdlHost host;
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_TRUE(host.OpenAudio(&Silence));
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    host.CloseAudio();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace
 }  // namespace qz
