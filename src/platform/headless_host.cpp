@@ -103,7 +103,8 @@ bool HeadlessHost::PollPadEvent(HostEvent* event) {
     ApplyPadInput(events_.front().pad, &pads_, Ticks(), &made);
     events_.pop_front();
   }
-  from_pads_.insert(from_pads_.end(), made.begin(), made.end());
+  if (!made.empty())
+    from_pads_.insert(from_pads_.end(), made.begin(), made.end());
   if (from_pads_.empty()) return false;
   *event = from_pads_.front();
   from_pads_.pop_front();
@@ -124,19 +125,34 @@ void HeadlessHost::Sleep(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return;
   }
+  // Ticks from now to the next one that calls a handler (0: not known).
+  uint32_t due = 0;
   if (clock_jump_ && ms > 0) {
-    const uint32_t quiet = QuietMillis();
+    const uint32_t quiet = QuietMillis(&due);
     if (quiet > 0) {
       if (periodic_ != nullptr && periodic_id_ != 0) PassQuietTicks(quiet);
       now_ += quiet;
+      due = due > quiet ? due - quiet : 0;
     }
   }
   for (uint32_t i = 0; i < ms; ++i) {
     ++now_;
     if (periodic_ != nullptr && periodic_id_ != 0) {
-      // The handlers run here in the tick thread's stead, with its state.
-      const TickThreadStandIn stand_in;
-      periodic_(periodic_id_);
+      if (clock_jump_ && due == 0) due = TicksUntilHandler(1u << 30);
+      if (clock_jump_ && due > 1) {
+        // A jumping clock's periodic source is the tick clock's: a tick in
+        // which no handler falls due only counts down.
+        PassQuietTicks(1);
+        --due;
+      } else {
+        // The handlers run here in the tick thread's stead, with its state.
+        const TickThreadStandIn stand_in;
+        if (clock_jump_)
+          TickOnLoopThread(periodic_id_);
+        else
+          periodic_(periodic_id_);
+        due = 0;
+      }
     }
     if (time_limit_ != 0 && now_ > time_limit_) {
       std::fprintf(stderr,
@@ -147,7 +163,7 @@ void HeadlessHost::Sleep(uint32_t ms) {
   }
 }
 
-uint32_t HeadlessHost::QuietMillis() {
+uint32_t HeadlessHost::QuietMillis(uint32_t* due) {
   uint32_t wake = 0;
   const bool asked = TakeWake(&wake);
   // Keys waiting in the queue and pads (whose buttons repeat on the clock)
@@ -164,6 +180,7 @@ uint32_t HeadlessHost::QuietMillis() {
   if (periodic_ != nullptr && periodic_id_ != 0) {
     const uint32_t handler = TicksUntilHandler(kMost);
     if (handler < kMost) before(now_ + handler);
+    *due = handler < kMost ? handler : 0;
   }
   if (!events_.empty()) before(events_.front().at);
   if (asked) before(wake);

@@ -55,6 +55,7 @@ class HeadlessHost : public Host {
   // waits for), skipping the loop passes between, which would find nothing
   // to do. Runs end as they do stepping every millisecond; only fewer
   // frames are presented, so tests that count passes or frames keep it off.
+  // The periodic source must then be the tick clock's (StartTickClock).
   void SetClockJump(bool jump) { clock_jump_ = jump; }
   // Virtual time after which the run is considered hung and aborted.
   void SetTimeLimit(uint32_t ms) { time_limit_ = ms; }
@@ -108,8 +109,9 @@ class HeadlessHost : public Host {
   };
   void Schedule(Scheduled s);
   bool PollPadEvent(HostEvent* event);
-  // How many milliseconds may pass at once before the next Sleep's tick.
-  uint32_t QuietMillis();
+  // How many milliseconds may pass at once before the next Sleep's tick;
+  // `due` gets the ticks to the next handler when it is looked up.
+  uint32_t QuietMillis(uint32_t* due);
 
   Clock clock_;
   uint32_t now_ = 0;  // virtual milliseconds

@@ -142,7 +142,12 @@ void RestoreCountdowns(const TickCounts& counts, int32_t first, int32_t last) {
                                                std::memory_order_relaxed);
 }
 
-void TickHandler(uint32_t id) {
+namespace {
+
+// `marked`: the walk is marked for WaitOutTickWalk, which another thread may
+// be in; a walk on the loop's own thread needs no marks.
+template <bool marked>
+void Walk(uint32_t id) {
   if (id != tick_clock.id.load(std::memory_order_acquire)) return;
   if (++tick_clock.ms_into_tick < tick_clock.period_ms) return;
   tick_clock.ms_into_tick = 0;
@@ -150,8 +155,10 @@ void TickHandler(uint32_t id) {
   // this walk; the inner walk must not end the outer one's mark.
   const bool was_walking = t_walking;
   t_walking = true;
-  tick_clock.walking.fetch_add(1, std::memory_order_seq_cst);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if constexpr (marked) {
+    tick_clock.walking.fetch_add(1, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
   const int32_t top = tick_clock.top.load(std::memory_order_acquire);
   for (int32_t i = 0; i < top; ++i) {
     SoftTimer& s = tick_clock.slots[i];
@@ -176,10 +183,18 @@ void TickHandler(uint32_t id) {
     }
     s.busy.store(0, std::memory_order_release);
   }
-  tick_clock.walks.fetch_add(1, std::memory_order_release);
-  tick_clock.walking.fetch_sub(1, std::memory_order_release);
+  if constexpr (marked) {
+    tick_clock.walks.fetch_add(1, std::memory_order_release);
+    tick_clock.walking.fetch_sub(1, std::memory_order_release);
+  }
   t_walking = was_walking;
 }
+
+}  // namespace
+
+void TickHandler(uint32_t id) { Walk<true>(id); }
+
+void TickOnLoopThread(uint32_t id) { Walk<false>(id); }
 
 uint32_t TicksUntilHandler(uint32_t most) {
   const int64_t period = std::max<int32_t>(tick_clock.period_ms, 1);

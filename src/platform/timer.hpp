@@ -73,6 +73,10 @@ void RestoreCountdowns(const TickCounts& counts, int32_t first, int32_t last);
 
 // The handler the host calls once per tick with its source's id.
 void TickHandler(uint32_t id);
+// The same for a host that runs the ticks on the loop's own thread (a
+// virtual clock): nothing can be waiting for the walk to end, so the marks
+// WaitOutTickWalk reads are left out.
+void TickOnLoopThread(uint32_t id);
 
 // For a virtual clock that jumps over the milliseconds in which nothing
 // falls due (the loops' passes there would find nothing to do), on the
