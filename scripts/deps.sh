@@ -16,12 +16,15 @@ packages=(
 # The WebAssembly toolchain: Debian's clang with the WASI C and C++ libraries.
 web_packages=(clang-19 lld-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
               libclang-rt-19-dev-wasm32)
+# FFmpeg's libraries, for quarvel-tool's videos of recordings (the tool
+# builds without them and says so when asked for a video).
+video_packages=(libavformat-dev libavcodec-dev)
 case $set_name in
   play) ;;
   web) packages+=("${web_packages[@]}") ;;
-  package) packages+=(dpkg-dev file) ;;
+  package) packages+=(dpkg-dev file "${video_packages[@]}") ;;
   test | ci)
-    packages+=(xvfb xauth xdotool clang-format)
+    packages+=(xvfb xauth xdotool clang-format "${video_packages[@]}")
     if [ "$set_name" = ci ]; then
       packages+=(clang desktop-file-utils appstream groff-base lintian dpkg-dev file
                  valgrind python3)

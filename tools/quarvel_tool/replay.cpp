@@ -21,6 +21,7 @@
 #include "resources/cave_files.hpp"
 #include "resources/pack_loaders.hpp"
 #include "resources/recording_files.hpp"
+#include "video_host.hpp"
 
 namespace qz::tool {
 namespace {
@@ -37,10 +38,19 @@ constexpr char kHelp[] =
     "  keeps no end, when it completes the cave.\n\n"
     "  --solution *NAME.EPI --cave N   the built-in solution of that cave\n"
     "  --screenshot PREFIX --at MS,...   write the frame shown MS virtual\n"
-    "      milliseconds after the start as PREFIX-MS.png, for each MS\n\n"
+    "      milliseconds after the start as PREFIX-MS.png, for each MS\n"
+    "  --video OUT.webm|OUT.mp4   also write the run as a video with its\n"
+    "      sound: every frame the game presents on a 60 Hz display, each\n"
+    "      pixel a square block, the sound as the game's mixer makes it.\n"
+    "      WebM holds VP9 (lossless: every pixel as shown) and Opus; MP4\n"
+    "      holds H.264 and AAC, which every player and phone plays. A\n"
+    "      progress bar shows on a terminal.\n"
+    "  --scale N   the video's size: N times 320x240, N from 1 to 8\n"
+    "      (default 3, 960x720)\n\n"
     "Exit status: 0 after a playback (whether or not it matches), 1 for a\n"
-    "recording that cannot be read or a screenshot that could not be taken\n"
-    "(a moment after the end, a file not written), 2 for a bad option.\n";
+    "recording that cannot be read or a screenshot or video that could not\n"
+    "be made (a moment after the end, a file not written, a quarvel-tool\n"
+    "built without FFmpeg), 2 for a bad option.\n";
 
 struct Shots {
   std::string prefix;
@@ -104,6 +114,8 @@ int RunReplay(const std::vector<std::string>& args) {
   std::string file;
   std::string solution;
   int cave = 0;
+  std::string video;
+  int scale = 3;
   shots = Shots{};
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--solution" || args[i] == "--cave") {
@@ -124,6 +136,16 @@ int RunReplay(const std::vector<std::string>& args) {
         shots.prefix = args[++i];
       } else if (!ParseTimes(args[++i], &shots.at)) {
         return Fail("--at takes milliseconds separated by commas", 2);
+      }
+    } else if (args[i] == "--video" || args[i] == "--scale") {
+      if (i + 1 >= args.size()) return Fail(args[i] + " needs a value", 2);
+      const std::string v = args[++i];
+      if (args[i - 1] == "--video") {
+        video = v;
+      } else if (v.size() != 1 || v[0] < '1' || v[0] > '0' + kMaxVideoScale) {
+        return Fail("--scale takes a whole number from 1 to 8", 2);
+      } else {
+        scale = v[0] - '0';
       }
     } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
       file = args[i];
@@ -150,13 +172,28 @@ int RunReplay(const std::vector<std::string>& args) {
     if (!status.empty()) return Fail(file + ": " + status, 1);
   }
 
-  auto host = std::make_unique<HeadlessHost>();
+  // A video is opened before the playback, so a missing encoder or an
+  // unwritable folder is said at once.
+  VideoEncoder encoder;
+  if (!video.empty()) {
+    std::string error;
+    if (!encoder.Open(video, scale, &error)) return Fail(error, 1);
+  }
+  std::unique_ptr<HeadlessHost> host;
+  VideoHost* video_host = nullptr;
+  if (video.empty()) {
+    host = std::make_unique<HeadlessHost>();
+  } else {
+    auto made = std::make_unique<VideoHost>(&encoder, recording.duration_ms);
+    video_host = made.get();
+    host = std::move(made);
+  }
   // The recording brings its own clock readings; the host's clock is left
   // at a time of day of its own to show that nothing else depends on it.
   host->SetStartTimeOfDay(5 * 60 * 60 * 1000);
   host->SetRecordSound(false);
   InstallHost(host.get());
-  const bool screen = !shots.at.empty();
+  const bool screen = !shots.at.empty() || video_host != nullptr;
   // With the game's sounds, so they start and stop as they did; unheard,
   // only their lengths matter, and nothing is unpacked for them.
   if (screen) {
@@ -176,9 +213,25 @@ int RunReplay(const std::vector<std::string>& args) {
   scans_after_hero = 0;
   completed = false;
   scan_watch.after_scan = &AfterScan;
+  if (video_host != nullptr) video_host->Begin();
   PlayRecording(recording, false);
   scan_watch.after_scan = nullptr;
   const uint32_t ended_at = host->Ticks();
+  std::string video_error;
+  if (video_host != nullptr) {
+    const uint32_t length = video_host->Length();
+    if (video_host->End(&video_error)) {
+      std::fprintf(stderr,
+                   "quarvel-tool replay: %s: %llu frames, %u ms of run, "
+                   "%dx%d\n",
+                   video.c_str(),
+                   static_cast<unsigned long long>(video_host->frames()),
+                   length, 320 * scale, 240 * scale);
+    } else {
+      std::fprintf(stderr, "quarvel-tool replay: %s\n", video_error.c_str());
+      shots.failed = true;
+    }
+  }
   StopTickClock();
   ReleaseSoundCopies();
   if (screen) {
