@@ -39,9 +39,15 @@ constexpr int kFadeMs = 4;
 // the sound is loaded, so playback costs what plain linear interpolation
 // costs and adds no delay.
 struct Sound {
-  std::vector<float> up;  // kOversample values per original sample
+  std::vector<float> up;  // `factor` values per original sample
   size_t count = 0;       // original samples
+  int factor = kMixerOversample;
 };
+
+// Ours last seconds; a sound of many minutes (which only a damaged pack
+// could hold) would take hundreds of megabytes and seconds to filter, so it
+// plays as it is, interpolated linearly.
+constexpr size_t kFilteredSeconds = 60;
 
 struct Mixer {
   std::mutex mutex;  // control calls come from the main and timer threads
@@ -138,7 +144,14 @@ void MixerSetSamples(int sound, std::vector<uint8_t> samples, int rate) {
   if (sound < 1 || sound > kSoundCount) return;
   auto made = std::make_shared<Sound>();
   made->count = samples.size();
-  made->up = MixerOversample(samples);
+  if (samples.size() <=
+      static_cast<size_t>(std::max(rate, 0)) * kFilteredSeconds) {
+    made->up = MixerOversample(samples);
+  } else {
+    made->factor = 1;
+    made->up.reserve(samples.size());
+    for (uint8_t v : samples) made->up.push_back((v - 128.0f) / 128.0f);
+  }
   Mixer& m = M();
   std::lock_guard<std::mutex> lock(m.mutex);
   m.samples[sound] = std::move(made);
@@ -234,7 +247,7 @@ int AddSamples(double& position, int rate, bool loop, const Sound& sound,
       // rate can step past the whole sound in one sample.
       position = std::fmod(position, size);
     }
-    const double u = position * kMixerOversample;
+    const double u = position * sound.factor;
     const auto at = static_cast<size_t>(u);
     const auto frac = static_cast<float>(u - static_cast<double>(at));
     const float s0 = up[at];
