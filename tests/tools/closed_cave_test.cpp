@@ -116,7 +116,8 @@ TEST_F(ClosedCave, AtAnyMomentReplaysToExactlyWhereItWasLeft) {
     Recording kept;
     ASSERT_EQ(LoadRecordingFile(file, &kept), "");
     EXPECT_EQ(kept.end, RecordingEnd::kLeft);
-    const testing::ToolRun replay = testing::RunTool("replay '" + file + "'");
+    const testing::ToolRun replay =
+        testing::RunTool("replay --check '" + file + "'");
     EXPECT_EQ(replay.status, 0) << replay.out;
     EXPECT_NE(replay.out.find("\"matches\": true"), std::string::npos)
         << replay.out;

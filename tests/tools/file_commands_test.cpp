@@ -156,7 +156,8 @@ TEST_F(FileCommands, NamesArePrintedSafelyAndJsonIsUtf8) {
   // A name that would retitle the terminal and turn its text red.
   folder_.Write("esc\x1b]0;owned\x07\x1b[31m.lev", {'b', 'a', 'd'});
   for (const char* command :
-       {"info esc*.lev", "unpack esc*.lev out.bin", "pack esc*.lev X.LEV"}) {
+       {"info esc*.lev", "unpack esc*.lev out.bin", "pack esc*.lev X.LEV",
+        "replay esc*.lev", "validate esc*.lev"}) {
     SCOPED_TRACE(command);
     const ToolRun run = Tool(command);
     EXPECT_NE(run.status, 0);
@@ -171,28 +172,145 @@ TEST_F(FileCommands, NamesArePrintedSafelyAndJsonIsUtf8) {
 TEST_F(FileCommands, PipesAndDevicesAreRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo(folder_.File("pipe.epi").c_str(), 0644), 0);
   std::filesystem::create_symlink("/dev/zero", folder_.path / "zero.bin");
-  for (const char* command : {"info pipe.epi", "unpack pipe.epi out.bin",
-                              "pack zero.bin out.pk", "info zero.bin"}) {
+  for (const char* command :
+       {"info pipe.epi", "unpack pipe.epi out.bin", "pack zero.bin out.pk",
+        "info zero.bin", "replay pipe.epi", "validate pipe.epi"}) {
     SCOPED_TRACE(command);
     // Under the sanitizers the tool needs its vast address space.
     const ToolRun run = Tool(command, testing::kMemoryLimitWorks
                                           ? "ulimit -v 2000000; timeout 10"
                                           : "timeout 10");
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("not a regular file"), std::string::npos) << run.err;
+    EXPECT_NE(run.status, 0) << run.err;
+    EXPECT_NE(run.status, 124) << "still waiting";
   }
 }
 
-TEST_F(FileCommands, SimulateTakesABuiltInEpisodeByItsName) {
-  for (const char* name :
-       {"'*QURVEL10'", "'*qurvel10.epi'", "'*QURVEL10.EPI'"}) {
-    SCOPED_TRACE(name);
-    const ToolRun run =
-        Tool(std::string("simulate --episode ") + name + " --cave 1 --scans 5");
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("\"completed\""), std::string::npos);
+// The kind and the size of an input are judged before it is read whole,
+// within little memory and time; nothing is written for what is refused.
+TEST_F(FileCommands, HugeAndHollowInputsAreRefusedBeforeTheyAreRead) {
+  const auto sparse = [this](const std::string& name, std::vector<uint8_t> head,
+                             uint64_t size) {
+    folder_.Write(name, head);
+    std::filesystem::resize_file(folder_.path / name, size);
+  };
+  constexpr uint64_t kGiB = uint64_t{1} << 30;
+  sparse("HUGE.EPI", {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}, kGiB);
+  sparse("zeros.bin", {}, 4 * kGiB);
+  sparse("empty-then-junk.pk", {0, 0, 0, 0, 'j', 'u', 'n', 'k'}, 8);
+  sparse("HUGE.LEV", std::vector<uint8_t>(kCaveSignature, kCaveSignature + 16),
+         kGiB);
+  const struct {
+    const char* command;
+    const char* says;
+  } cases[] = {
+      {"unpack HUGE.EPI out.bin", "more than an episode file can be"},
+      {"unpack zeros.bin out.bin --as raw", "more than a packed stream of 0"},
+      {"unpack empty-then-junk.pk out.bin --as raw", "8 bytes"},
+      {"unpack HUGE.LEV out.bin", "more than a cave file can be"},
+      {"pack zeros.bin OUT.EPI", "62240"},
+      {"pack zeros.bin out.pk", "more than this tool packs"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const ToolRun run = Tool(c.command, testing::kMemoryLimitWorks
+                                            ? "ulimit -v 300000; timeout 10"
+                                            : "timeout 10");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder_.path / "out.bin"));
   }
-  EXPECT_EQ(Tool("simulate --episode '*NOSUCH' --cave 1").status, 2);
+}
+
+// The pictures go through the game's own save: a pipe named like the
+// output is replaced, not waited on, and a picture that cannot be written
+// whole leaves nothing behind.
+TEST_F(FileCommands, PicturesAreSavedWholeOrNotAtAll) {
+  ASSERT_EQ(::mkfifo(folder_.File("sheet.png").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo(folder_.File("shot-100.png").c_str(), 0644), 0);
+  for (const char* command :
+       {"sheet sheet.png --part tiles", "screenshot --out shot --at 100"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Tool(command, "timeout 20").status, 0);
+  }
+  for (const char* picture : {"sheet.png", "shot-100.png"}) {
+    ASSERT_TRUE(std::filesystem::is_regular_file(folder_.path / picture));
+    const std::vector<uint8_t> png = folder_.Read(picture);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png[1], 'P');
+  }
+  // A file size limit stops the sheet half-way: no picture, no part of one.
+  const ToolRun cut =
+      Tool("sheet cut.png", "trap '' XFSZ; ulimit -f 16; timeout 20");
+  EXPECT_EQ(cut.status, 1) << cut.err;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.find("cut") == std::string::npos) << name;
+  }
+}
+
+TEST_F(FileCommands, EveryCommandTakesABuiltInEpisodeByItsName) {
+  const struct {
+    const char* command;  // NAME stands for the episode
+    const char* says;     // in the output
+  } commands[] = {
+      {"simulate --episode NAME --cave 1 --scans 5", "\"completed\""},
+      {"info NAME", "\"kind\":\"episode\""},
+      {"validate NAME", "20 caves in 1 episode: no problems"},
+      {"replay --solution NAME --cave 2 --check", "\"matches\": true"},
+      {"unpack NAME out.bin", ""},
+  };
+  for (const auto& c : commands) {
+    for (const char* name :
+         {"'*QURVEL10'", "'*qurvel10.epi'", "'*QURVEL10.EPI'", "'*Qurvel10'"}) {
+      std::string args = c.command;
+      args.replace(args.find("NAME"), 4, name);
+      SCOPED_TRACE(args);
+      const ToolRun run = Tool(args);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    }
+    std::string args = c.command;
+    args.replace(args.find("NAME"), 4, "'*NOSUCH'");
+    EXPECT_NE(Tool(args).status, 0) << args;
+  }
+  EXPECT_EQ(folder_.Read("out.bin").size(), Episode::kBytes);
+}
+
+TEST_F(FileCommands, ImportAndValidateSayWhatAFileIs) {
+  folder_.Write("hello.map",
+                {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'});
+  const ToolRun text = Tool("import hello.map HELLO.LEV");
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.err.find("not a text map"), std::string::npos) << text.err;
+  EXPECT_FALSE(std::filesystem::exists(folder_.path / "HELLO.LEV"));
+
+  // A single cave file is validated as the cave it holds.
+  const std::string map =
+      "TIME 60\nREQUIRE 1\nDPOINTS 5\nWIDTH 20\nHEIGHT 14\nMAPSTART\n"
+      "WWWWWWWWWWWWWWWWWWWW\nWP.d..............XW\n" +
+      std::string("W..................W\n") + "W..................W\n" +
+      "W..................W\nW..................W\nW..................W\n" +
+      "W..................W\nW..................W\nW..................W\n" +
+      "W..................W\nW..................W\nW..................W\n" +
+      "WWWWWWWWWWWWWWWWWWWW\nMAPEND\n";
+  folder_.Write("good.map", {map.begin(), map.end()});
+  ASSERT_EQ(Tool("import good.map GOOD.LEV").status, 0);
+  const ToolRun good = Tool("validate GOOD.LEV");
+  EXPECT_EQ(good.status, 0) << good.out << good.err;
+  EXPECT_EQ(good.out, "1 cave in 1 cave file: no problems\n");
+  CaveRecord bad = DefaultCaveRecord();
+  bad.time = 0;
+  folder_.Write("BAD.LEV", EncodeCaveFile(bad));
+  const ToolRun problems = Tool("validate BAD.LEV");
+  EXPECT_EQ(problems.status, 1);
+  EXPECT_NE(problems.out.find("BAD.LEV: time is 0"), std::string::npos)
+      << problems.out;
+  EXPECT_EQ(Tool("validate GOOD.LEV '*QURVEL10' '*QUARVEL1'").out,
+            "41 caves in 2 episodes and 1 cave file: no problems\n");
+
+  const ToolRun version = Tool("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quarvel-tool ", 0), 0u) << version.out;
 }
 
 TEST_F(FileCommands, EveryCommandHelpsAndRefusesBadArguments) {

@@ -94,8 +94,12 @@ TEST_F(ReplayTool, TheAmoebasReseedingIsRecordedAndPlayedBack) {
   const std::string wrong = Path("wrong.rec");
   ASSERT_TRUE(SaveRecordingFile(wrong, r));
   const ToolRun diverged = Tool("replay '" + wrong + "'");
-  EXPECT_NE(diverged.out.find("\"matches\": false"), std::string::npos)
+  EXPECT_EQ(diverged.status, 0);
+  // Where a reader looks first, and as the exit status when asked for.
+  EXPECT_EQ(diverged.out.rfind("{\n  \"matches\": false,\n", 0), 0u)
       << diverged.out;
+  EXPECT_EQ(Tool("replay --check '" + wrong + "'").status, 1);
+  EXPECT_EQ(Tool("replay --check '" + rec + "'").status, 0);
 }
 
 TEST_F(ReplayTool, ScreenshotsAreTakenAtTheirMoments) {

@@ -43,6 +43,7 @@ Snapshot TakeSnapshot() {
 void PrintCaveJson(const Snapshot& s, int64_t scans, bool completed,
                    const std::string& extra) {
   std::printf("{\n");
+  std::fputs(extra.c_str(), stdout);
   const std::pair<const char*, int> fields[] = {
       {"game_state", s.game_state},
       {"lives", s.lives},
@@ -61,7 +62,6 @@ void PrintCaveJson(const Snapshot& s, int64_t scans, bool completed,
     std::printf("  \"%s\": %d,\n", name, value);
   std::printf("  \"scans\": %lld,\n", static_cast<long long>(scans));
   std::printf("  \"completed\": %s,\n", completed ? "true" : "false");
-  std::fputs(extra.c_str(), stdout);
   PrintPlane("tiles", s.tiles, s.width, s.height);
   std::printf(",\n");
   PrintPlane("state", s.state, s.width, s.height);

@@ -18,8 +18,8 @@ struct Snapshot {
 
 // The session and the running cave as they are now.
 Snapshot TakeSnapshot();
-// `extra`: further "name": value lines to put before the planes, each
-// ending with ",\n".
+// `extra`: further "name": value lines to put first, where a reader looks
+// (replay's "matches"), each ending with ",\n".
 void PrintCaveJson(const Snapshot& s, int64_t scans, bool completed,
                    const std::string& extra);
 

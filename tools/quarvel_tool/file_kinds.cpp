@@ -1,14 +1,19 @@
 #include "file_kinds.hpp"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "base/cave_format.hpp"
+#include "base/lzhuf.hpp"
 #include "base/text.hpp"
 #include "base/tiles.hpp"
 #include "frontend/high_scores.hpp"
 #include "platform/files.hpp"
+#include "resources/cave_files.hpp"
 #include "resources/pack.hpp"
 
 namespace qz::tool {
@@ -86,25 +91,98 @@ size_t ContentBytes(FileKind kind) {
   return 0;
 }
 
-std::string BuiltInEpisodeName(const std::string& name) {
-  if (name.size() < 2 || name[0] != '*') return name;
+bool FindBuiltInEpisode(const std::string& name, std::string* found) {
+  if (name.size() < 2 || name[0] != '*') return false;
   const std::string entry = name.substr(1);
   for (const std::string& candidate : {entry, entry + ".EPI"}) {
     if (KindFromName(candidate) == FileKind::kEpisode &&
-        PackEntrySize(candidate) > 0)
-      return std::string("*").append(PackLookupName(candidate));
+        PackEntrySize(candidate) > 0) {
+      *found = std::string("*").append(PackLookupName(candidate));
+      return true;
+    }
   }
-  return name;
+  return false;
 }
 
-bool ReadInput(const char* command, const std::string& path,
-               std::vector<uint8_t>* bytes) {
+std::string BuiltInEpisodeName(const std::string& name) {
+  std::string found;
+  return FindBuiltInEpisode(name, &found) ? found : name;
+}
+
+std::string LoadEpisodeArgument(const std::string& name, Episode* out) {
+  if (name.empty() || name[0] != '*') return LoadEpisodeFile(name, out);
+  std::string found;
+  ByteStream stream;
+  if (!FindBuiltInEpisode(name, &found) ||
+      !OpenPackEntry(found.substr(1), &stream))
+    return kFailed;
+  // As LoadEpisode reads a built-in one.
+  return DecodeEpisodeFile(stream.bytes.data(), stream.bytes.size(), out);
+}
+
+size_t LongestFile(FileKind kind) {
+  switch (kind) {
+    case FileKind::kEpisode:
+    case FileKind::kCave:
+      return kCaveFileHeaderBytes + MaxPackedStreamBytes(ContentBytes(kind));
+    case FileKind::kHighScores:
+      return kLongestHighScoreFile;
+    case FileKind::kRaw:
+      break;
+  }
+  return 0;
+}
+
+bool OpenInput(const char* command, const std::string& path, Input* in) {
+  *in = Input{};
+  in->path = path;
+  std::string found;
+  if (FindBuiltInEpisode(path, &found)) {
+    ByteStream stream;
+    if (OpenPackEntry(found.substr(1), &stream)) {
+      in->built_in = true;
+      in->whole = std::move(stream.bytes);
+      in->size = in->whole.size();
+      in->head.assign(in->whole.begin(),
+                      in->whole.begin() +
+                          std::min<size_t>(in->whole.size(), kInputHeadBytes));
+      return true;
+    }
+  }
   errno = 0;
-  // Whatever the tool packs or unpacks, a stream's size field is 32-bit.
-  if (!ReadRegularFile(path, UINT32_MAX, bytes)) {
+  const int fd = OpenRegularFile(path, &in->size);
+  bool read = false;
+  if (fd >= 0) {
+    in->head.resize(std::min<uint64_t>(in->size, kInputHeadBytes));
+    read = ReadExactly(fd, in->head.data(), in->head.size());
+    ::close(fd);
+  }
+  if (read) return true;
+  const int error = errno;
+  std::fprintf(stderr, "quarvel-tool %s: cannot read %s: %s\n", command,
+               Shown(path).c_str(), ReadErrorText(fd < 0 ? error : 0));
+  return false;
+}
+
+bool ReadInput(const char* command, const Input& in, size_t max_bytes,
+               const char* what, std::vector<uint8_t>* bytes) {
+  if (in.size > max_bytes) {
+    std::fprintf(stderr,
+                 "quarvel-tool %s: %s holds %llu bytes, more than %s "
+                 "(%zu)\n",
+                 command, Shown(in.path).c_str(),
+                 static_cast<unsigned long long>(in.size), what, max_bytes);
+    return false;
+  }
+  if (in.built_in) {
+    *bytes = in.whole;
+    return true;
+  }
+  errno = 0;
+  if (!ReadRegularFile(in.path, max_bytes, bytes)) {
     const int error = errno;
     std::fprintf(stderr, "quarvel-tool %s: cannot read %s: %s\n", command,
-                 Shown(path).c_str(), ReadErrorText(error));
+                 Shown(in.path).c_str(), ReadErrorText(error));
     return false;
   }
   return true;

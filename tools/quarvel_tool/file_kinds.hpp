@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/tiles.hpp"
+
 namespace qz::tool {
 
 enum class FileKind { kRaw, kEpisode, kCave, kHighScores };
@@ -20,14 +22,39 @@ FileKind KindOfFile(const std::string& path, const std::vector<uint8_t>& bytes);
 size_t ContentBytes(FileKind kind);  // 0 for raw
 
 // "*NAME" names a built-in episode as the game's lists do ("*QUARVEL1.EPI");
-// the ".EPI" may be left out and the case does not matter. The name to give
-// LoadEpisode: "*" and the pack's own name, or `name` itself when the pack
-// holds no such episode.
+// the ".EPI" may be left out and the case does not matter. True, with the
+// game's own name for it ("*" and the pack's name) in `found`, when the
+// pack holds such an episode.
+bool FindBuiltInEpisode(const std::string& name, std::string* found);
+// The name to give LoadEpisode: the game's own name of a built-in episode,
+// or `name` itself when the pack holds no such episode.
 std::string BuiltInEpisodeName(const std::string& name);
+// Loads the episode a command is given (a file, or *NAME) into `out`,
+// leaving the game's episode in memory alone; the game's status text, ""
+// when it loaded.
+std::string LoadEpisodeArgument(const std::string& name, Episode* out);
 
-// Reads the whole file; false with a message on stderr naming `command`.
-bool ReadInput(const char* command, const std::string& path,
-               std::vector<uint8_t>* bytes);
+// The most bytes a file of `kind` can have as the game reads it: its
+// header and the longest packed stream of its content. 0 for raw.
+size_t LongestFile(FileKind kind);
+
+// An input opened for judging: its size and its first bytes, before the
+// rest is read. *NAME (a built-in episode) reads as its episode file.
+struct Input {
+  std::string path;
+  uint64_t size = 0;
+  std::vector<uint8_t> head;   // the first kInputHeadBytes, or all of it
+  std::vector<uint8_t> whole;  // a built-in episode's bytes
+  bool built_in = false;
+};
+inline constexpr size_t kInputHeadBytes = 24;
+// False with a message on stderr naming `command`.
+bool OpenInput(const char* command, const std::string& path, Input* in);
+// The whole input, when it is at most `max_bytes`; else a message that it
+// holds more than `what` ("an episode file can", "this tool packs"), and
+// false.
+bool ReadInput(const char* command, const Input& in, size_t max_bytes,
+               const char* what, std::vector<uint8_t>* bytes);
 // The reason for a failed read of a loose file, from its errno.
 const char* ReadErrorText(int error);
 // Writes through the game's atomic save; false with a message on stderr.

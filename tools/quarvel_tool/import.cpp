@@ -1,4 +1,5 @@
 // quarvel-tool import: turns a text map into a cave file the editor loads.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,8 +28,9 @@ constexpr char kHelp[] =
     "  anything else: empty\n"
     "Lines starting with # are comments, inside the map too. Blanks at both\n"
     "ends of a line are dropped.\n\n"
-    "Exit status: 0 when written, 2 for a map that cannot be read or a file\n"
-    "that cannot be written (with a message on stderr).\n";
+    "Exit status: 0 when written; 1 for text that is not a map (no matrix,\n"
+    "or no WIDTH or HEIGHT); 2 for a map that cannot be read or a file that\n"
+    "cannot be written (with a message on stderr).\n";
 
 int RunImport(const std::vector<std::string>& args) {
   if (args.size() != 2) {
@@ -45,6 +47,19 @@ int RunImport(const std::vector<std::string>& args) {
                  unfinished ? "the map has a MAPSTART line but no MAPEND line"
                             : "cannot be read");
     return 2;
+  }
+  // The editor's import takes any text; a cave file made of one that held
+  // no map would only be a cave of nothing.
+  const char* not_a_map = nullptr;
+  if (std::all_of(record->map.begin(), record->map.end(),
+                  [](uint8_t t) { return t == 0; }))
+    not_a_map = "not a text map: it has no MAPSTART ... MAPEND matrix";
+  else if (record->width < 1 || record->height < 1)
+    not_a_map = "not a whole text map: it gives no WIDTH or no HEIGHT";
+  if (not_a_map != nullptr) {
+    std::fprintf(stderr, "quarvel-tool import: %s: %s\n",
+                 Shown(args[0]).c_str(), not_a_map);
+    return 1;
   }
   if (!SaveCaveFile(args[1], *record)) {
     std::fprintf(stderr, "quarvel-tool import: cannot write %s\n",

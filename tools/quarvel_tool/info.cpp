@@ -63,9 +63,9 @@ int RunInfo(const std::vector<std::string>& args) {
   // the name.
   std::vector<uint8_t> head;
   FileKind kind = FileKind::kEpisode;
-  const std::string built_in = BuiltInEpisodeName(path);
+  std::string built_in;
   const bool packed = path.size() > 1 && path[0] == '*';
-  if (packed && built_in == path) {
+  if (packed && !FindBuiltInEpisode(path, &built_in)) {
     std::fprintf(stderr, "quarvel-tool info: %s: %s (no such pack entry)\n",
                  shown.c_str(), Trimmed(kFailed).c_str());
     return 1;

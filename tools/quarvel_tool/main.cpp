@@ -7,6 +7,11 @@
 #include "command.hpp"
 #include "file_kinds.hpp"
 
+// The build gives the project's version.
+#ifndef QZ_VERSION
+#define QZ_VERSION "0"
+#endif
+
 namespace qz::tool {
 namespace {
 std::vector<Command>& Registry() {
@@ -34,7 +39,8 @@ void PrintOverview(FILE* out) {
   std::fprintf(out,
                "quarvel-tool: the cave maker's companion to Quarvel Zint\n\n"
                "usage: quarvel-tool COMMAND [ARGS...]\n"
-               "       quarvel-tool COMMAND --help\n\ncommands:\n");
+               "       quarvel-tool COMMAND --help\n"
+               "       quarvel-tool --version\n\ncommands:\n");
   for (const auto& c : qz::tool::Commands())
     std::fprintf(out, "  %-14s %s\n", c.name, c.summary);
 }
@@ -49,6 +55,10 @@ int main(int argc, char** argv) {
   const std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintOverview(stdout);
+    return 0;
+  }
+  if (name == "--version") {
+    std::printf("quarvel-tool %s\n", QZ_VERSION);
     return 0;
   }
   std::vector<std::string> args(argv + 2, argv + argc);

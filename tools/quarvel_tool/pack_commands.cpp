@@ -57,20 +57,21 @@ int RunPack(const std::vector<std::string>& args) {
   Args a;
   if (!ParseArgs("pack", args, 2, &a)) return 2;
   if (!a.kind_given) a.kind = KindFromName(a.paths[1]);
-  std::vector<uint8_t> in;
-  if (!ReadInput("pack", a.paths[0], &in)) return 1;
+  Input input;
+  if (!OpenInput("pack", a.paths[0], &input)) return 1;
+  // Judged by its size before any of it is read.
   const size_t expected = ContentBytes(a.kind);
-  if (expected != 0 && in.size() != expected) {
+  if (expected != 0 && input.size != expected) {
     std::fprintf(
-        stderr, "quarvel-tool pack: %s holds %zu bytes; a %s holds %zu\n",
-        Shown(a.paths[0]).c_str(), in.size(), FileKindName(a.kind), expected);
+        stderr, "quarvel-tool pack: %s holds %llu bytes; a %s holds %zu\n",
+        Shown(a.paths[0]).c_str(), static_cast<unsigned long long>(input.size),
+        FileKindName(a.kind), expected);
     return 1;
   }
-  if (in.size() > UINT32_MAX) {
-    std::fprintf(stderr, "quarvel-tool pack: %s is too large to pack\n",
-                 Shown(a.paths[0]).c_str());
+  std::vector<uint8_t> in;
+  if (!ReadInput("pack", input, expected != 0 ? expected : kRawUnpackLimit,
+                 "this tool packs", &in))
     return 1;
-  }
   std::vector<uint8_t> out;
   switch (a.kind) {
     case FileKind::kEpisode:
@@ -92,9 +93,42 @@ int RunPack(const std::vector<std::string>& args) {
 int RunUnpack(const std::vector<std::string>& args) {
   Args a;
   if (!ParseArgs("unpack", args, 2, &a)) return 2;
+  Input input;
+  if (!OpenInput("unpack", a.paths[0], &input)) return 1;
+  if (!a.kind_given) a.kind = KindOfFile(a.paths[0], input.head);
+  // The kind and the size are judged before the input is read whole: no
+  // file of the game is longer than its longest packed stream, and a raw
+  // stream no longer than the code its own size field can need.
+  size_t longest = LongestFile(a.kind);
+  if (a.kind == FileKind::kRaw) {
+    const uint32_t announced = PackedSize(input.head.data(), input.head.size());
+    if (input.size < 4) {
+      std::fprintf(stderr,
+                   "quarvel-tool unpack: %s: %s (not a whole packed stream)\n",
+                   Shown(a.paths[0]).c_str(), Trimmed(kFailed).c_str());
+      return 1;
+    }
+    if (announced > kRawUnpackLimit) {
+      std::fprintf(stderr,
+                   "quarvel-tool unpack: %s announces %u bytes, more than "
+                   "the %u this tool unpacks\n",
+                   Shown(a.paths[0]).c_str(), announced, kRawUnpackLimit);
+      return 1;
+    }
+    // A stream of nothing is its size field alone.
+    longest = announced == 0 ? 4 : MaxPackedStreamBytes(announced);
+  }
   std::vector<uint8_t> in;
-  if (!ReadInput("unpack", a.paths[0], &in)) return 1;
-  if (!a.kind_given) a.kind = KindOfFile(a.paths[0], in);
+  const std::string what =
+      a.kind == FileKind::kRaw
+          ? "a packed stream of " +
+                std::to_string(PackedSize(input.head.data(), 4)) +
+                " bytes can be"
+          : std::string(a.kind == FileKind::kHighScores ? "a High.scr"
+                        : a.kind == FileKind::kEpisode  ? "an episode file"
+                                                        : "a cave file") +
+                " can be";
+  if (!ReadInput("unpack", input, longest, what.c_str(), &in)) return 1;
   std::vector<uint8_t> out;
   std::string status;
   switch (a.kind) {
@@ -121,21 +155,12 @@ int RunUnpack(const std::vector<std::string>& args) {
       break;
     }
     case FileKind::kRaw: {
+      // Its size field was judged above, before the stream was read.
       const uint32_t size = PackedSize(in.data(), in.size());
-      if (in.size() < 4) {
-        status = kFailed;
-      } else if (size > kRawUnpackLimit) {
-        std::fprintf(stderr,
-                     "quarvel-tool unpack: %s announces %u bytes, more than "
-                     "the %u this tool unpacks\n",
-                     Shown(a.paths[0]).c_str(), size, kRawUnpackLimit);
-        return 1;
-      } else {
-        out.resize(size);
-        if (UnpackBytes(in.data(), in.size(), out.data(), out.size()) !=
-            static_cast<int32_t>(size))
-          status = kWrongFormat;
-      }
+      out.resize(size);
+      if (UnpackBytes(in.data(), in.size(), out.data(), out.size()) !=
+          static_cast<int32_t>(size))
+        status = kWrongFormat;
       break;
     }
   }

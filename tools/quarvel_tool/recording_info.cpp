@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "file_kinds.hpp"
 #include "resources/recording_files.hpp"
 
 namespace qz::tool {
@@ -58,8 +59,8 @@ int RecordingInfo(const std::string& path) {
   Recording r;
   const std::string status = LoadRecordingFile(path, &r);
   if (!status.empty()) {
-    std::fprintf(stderr, "quarvel-tool info: %s: %s\n", path.c_str(),
-                 status.c_str());
+    std::fprintf(stderr, "quarvel-tool info: %s: %s\n", Shown(path).c_str(),
+                 Shown(status).c_str());
     return 1;
   }
   const bool solution = (r.flags & rec_flag::kNoEndState) != 0;

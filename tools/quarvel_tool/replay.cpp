@@ -9,6 +9,7 @@
 
 #include "cave_json.hpp"
 #include "command.hpp"
+#include "file_kinds.hpp"
 #include "frame_png.hpp"
 #include "game/recorder.hpp"
 #include "game/scan.hpp"
@@ -27,16 +28,19 @@ namespace qz::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: quarvel-tool replay FILE.rec [--screenshot PREFIX --at MS,...]\n"
-    "       quarvel-tool replay --solution *NAME.EPI --cave N [...]\n\n"
+    "usage: quarvel-tool replay FILE.rec [--check] [--screenshot PREFIX --at "
+    "MS,...]\n"
+    "       quarvel-tool replay --solution *NAME --cave N [...]\n\n"
     "Plays the cave of a recording (one the game keeps in its folder\n"
     "Recordings, or one `simulate --record` wrote) without a window and in\n"
     "virtual time, feeding it the recorded clock readings and keys, and\n"
-    "prints the same JSON object as simulate, with one more field:\n"
+    "prints the same JSON object as simulate, with one more field first:\n"
     "  \"matches\": true when the cave ends as recorded (every tile, the\n"
     "  score, the lives and the time left); for a built-in solution, which\n"
     "  keeps no end, when it completes the cave.\n\n"
-    "  --solution *NAME.EPI --cave N   the built-in solution of that cave\n"
+    "  --check   exit 1 when the playback does not match\n"
+    "  --solution *NAME --cave N   the built-in solution of that cave of a\n"
+    "      built-in episode (*QUARVEL1 or *QUARVEL1.EPI, in any case)\n"
     "  --screenshot PREFIX --at MS,...   write the frame shown MS virtual\n"
     "      milliseconds after the start as PREFIX-MS.png, for each MS\n"
     "  --video OUT.webm|OUT.mp4   also write the run as a video with its\n"
@@ -47,10 +51,11 @@ constexpr char kHelp[] =
     "      progress bar shows on a terminal.\n"
     "  --scale N   the video's size: N times 320x240, N from 1 to 8\n"
     "      (default 3, 960x720)\n\n"
-    "Exit status: 0 after a playback (whether or not it matches), 1 for a\n"
-    "recording that cannot be read or a screenshot or video that could not\n"
-    "be made (a moment after the end, a file not written, a quarvel-tool\n"
-    "built without FFmpeg), 2 for a bad option.\n";
+    "Exit status: 0 after a playback (whether or not it matches, unless\n"
+    "--check), 1 for a recording that cannot be read, a playback that does\n"
+    "not match under --check, or a screenshot or video that could not be\n"
+    "made (a moment after the end, a file not written, a quarvel-tool built\n"
+    "without FFmpeg), 2 for a bad option.\n";
 
 struct Shots {
   std::string prefix;
@@ -83,7 +88,7 @@ void OnPump() {
         shots.prefix + "-" + std::to_string(shots.at[shots.next]) + ".png";
     std::string error;
     if (!WriteFramePng(path, shots.host->last_frame(), &error)) {
-      std::fprintf(stderr, "quarvel-tool replay: %s\n", error.c_str());
+      std::fprintf(stderr, "quarvel-tool replay: %s\n", Shown(error).c_str());
       shots.failed = true;
     }
     ++shots.next;
@@ -106,7 +111,9 @@ bool ParseTimes(const std::string& text, std::vector<uint32_t>* out) {
 }
 
 int Fail(const std::string& message, int status) {
-  std::fprintf(stderr, "quarvel-tool replay: %s\n", message.c_str());
+  // Names and options come from outside: shown as the other commands show
+  // them.
+  std::fprintf(stderr, "quarvel-tool replay: %s\n", Shown(message).c_str());
   return status;
 }
 
@@ -116,6 +123,7 @@ int RunReplay(const std::vector<std::string>& args) {
   int cave = 0;
   std::string video;
   int scale = 3;
+  bool check = false;
   shots = Shots{};
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--solution" || args[i] == "--cave") {
@@ -147,6 +155,8 @@ int RunReplay(const std::vector<std::string>& args) {
       } else {
         scale = v[0] - '0';
       }
+    } else if (args[i] == "--check") {
+      check = true;
     } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
       file = args[i];
     } else {
@@ -162,7 +172,9 @@ int RunReplay(const std::vector<std::string>& args) {
 
   Recording recording;
   if (!solution.empty()) {
-    if (solution[0] != '*' || !LoadEpisode(solution).empty() ||
+    std::string built_in;
+    if (!FindBuiltInEpisode(solution, &built_in) ||
+        !LoadEpisode(built_in).empty() ||
         !FindBuiltInRecording(CaveKey(episode.Cave(cave)), &recording))
       return Fail("no built-in solution for " + solution + " cave " +
                       std::to_string(cave),
@@ -260,7 +272,7 @@ int RunReplay(const std::vector<std::string>& args) {
   PrintCaveJson(
       end, scans_after_hero, completed,
       std::string("  \"matches\": ") + (matches ? "true" : "false") + ",\n");
-  return shots.failed ? 1 : 0;
+  return shots.failed || (check && !matches) ? 1 : 0;
 }
 
 const Registrar registrar({"replay",

@@ -2,7 +2,6 @@
 // the menu and editor pictures and the whole font, to judge a set at a glance.
 // Pictures are read by the game's own reader, the title and the help page are
 // drawn by the game itself, and texts by its own font routine.
-#include <png.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -16,6 +15,8 @@
 #include "base/streams.hpp"
 #include "base/tiles.hpp"
 #include "command.hpp"
+#include "file_kinds.hpp"
+#include "frame_png.hpp"
 #include "frontend/menu.hpp"
 #include "platform/display.hpp"
 #include "platform/draw.hpp"
@@ -133,35 +134,15 @@ MenuShots ShootMenu() {
   return shots;
 }
 
-bool WritePng(const Canvas& c, const std::string& path) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(out);
-    return false;
+bool WritePng(const Canvas& c, const std::string& path, std::string* error) {
+  std::vector<uint8_t> rgb(size_t(c.width) * c.height * 3);
+  for (size_t i = 0; i < c.pixels.size() && i * 3 < rgb.size(); ++i) {
+    const uint32_t p = c.pixels[i];
+    rgb[i * 3] = static_cast<uint8_t>(p >> 16);
+    rgb[i * 3 + 1] = static_cast<uint8_t>(p >> 8);
+    rgb[i * 3 + 2] = static_cast<uint8_t>(p);
   }
-  png_init_io(png, out);
-  png_set_IHDR(png, info, c.width, c.height, 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(c.width) * 3);
-  for (int y = 0; y < c.height; ++y) {
-    for (int x = 0; x < c.width; ++x) {
-      const uint32_t p = c.pixels[size_t(y) * c.width + x];
-      row[x * 3] = p >> 16;
-      row[x * 3 + 1] = p >> 8;
-      row[x * 3 + 2] = p;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(out) == 0;
+  return WriteRgbPng(path, c.width, c.height, rgb, error);
 }
 
 constexpr const char* kPictures[] = {
@@ -182,7 +163,7 @@ int RunSheet(const std::vector<std::string>& args) {
       out = args[i];
     else {
       std::fprintf(stderr, "sheet: unexpected argument '%s' (try --help)\n",
-                   args[i].c_str());
+                   Shown(args[i]).c_str());
       return 2;
     }
   }
@@ -221,8 +202,8 @@ int RunSheet(const std::vector<std::string>& args) {
   }
   if (!have_font)  // the sheet still shows the pictures, without labels
     std::fprintf(stderr, "sheet: no usable font in %s: %s\n",
-                 assets.empty() ? "the pack" : assets.c_str(),
-                 error.empty() ? "damaged" : error.c_str());
+                 assets.empty() ? "the pack" : Shown(assets).c_str(),
+                 error.empty() ? "damaged" : Shown(error).c_str());
 
   // Tiles: 27 to a row at three times their size, one block per scheme.
   constexpr int kCell = 50, kPerRow = 27, kSchemeHeight = 3 * kCell + 20;
@@ -251,7 +232,7 @@ int RunSheet(const std::vector<std::string>& args) {
         ++missing;
         std::fprintf(stderr, "sheet: %s: %s\n",
                      std::string(TileName(t)).c_str(),
-                     error.empty() ? "no source" : error.c_str());
+                     error.empty() ? "no source" : Shown(error).c_str());
       }
     }
   }
@@ -270,7 +251,7 @@ int RunSheet(const std::vector<std::string>& args) {
     if (!im) {
       ++missing;
       std::fprintf(stderr, "sheet: %s: %s\n", name,
-                   error.empty() ? "no source" : error.c_str());
+                   error.empty() ? "no source" : Shown(error).c_str());
       continue;
     }
     if (std::strcmp(name, "mainscreen") == 0) continue;  // shown above
@@ -322,12 +303,15 @@ int RunSheet(const std::vector<std::string>& args) {
     c.pixels.erase(c.pixels.begin(), c.pixels.begin() + size_t(from) * c.width);
     c.height = to - from;
   }
-  if (!WritePng(c, out)) {
-    std::fprintf(stderr, "sheet: cannot write %s\n", out.c_str());
+  std::string write_error;
+  if (!WritePng(c, out, &write_error)) {
+    std::fprintf(stderr, "sheet: cannot write %s\n",
+                 Shown(write_error).c_str());
     return 1;
   }
   if (missing)
-    std::fprintf(stderr, "sheet: %d pictures had no usable source\n", missing);
+    std::fprintf(stderr, "sheet: %d %s no usable source\n", missing,
+                 missing == 1 ? "picture had" : "pictures had");
   return 0;
 }
 

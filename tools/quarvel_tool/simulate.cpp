@@ -282,7 +282,7 @@ int RunSimulate(const std::vector<std::string>& args) {
                 run.completed, "");
   if (!o.record.empty() && !g_record_written) {
     std::fprintf(stderr, "quarvel-tool simulate: cannot write %s\n",
-                 o.record.c_str());
+                 Shown(o.record).c_str());
     return 1;
   }
   return 0;

@@ -22,10 +22,11 @@ namespace qz::tool {
 namespace {
 
 constexpr char kHelp[] =
-    "usage: quarvel-tool validate [FILE.EPI | *NAME ...]\n\n"
+    "usage: quarvel-tool validate [FILE.EPI | FILE.LEV | *NAME ...]\n\n"
     "Checks every cave of the given episodes (a file, or *NAME for a built-in\n"
-    "episode such as *QUARVEL1.EPI; all built-in episodes when none is\n"
-    "named) and prints one line per problem:\n"
+    "episode such as *QUARVEL1 or *QUARVEL1.EPI, in any case; all built-in\n"
+    "episodes when none is named) and the cave of each cave file, and prints\n"
+    "one line per problem:\n"
     "  - width 20..64 and height 14..48; time 1..999, diamonds needed 1..99,\n"
     "    points 1..99, amoeba and magic wall time 0..999, slime 0..99, bonus\n"
     "    0..99; colour indices 0..15;\n"
@@ -38,7 +39,7 @@ constexpr char kHelp[] =
     "    the player does nothing (the cave is played headless to see).\n\n"
     "Exit status: 0 when every cave is sound, 1 when there is a problem, 2 "
     "when\n"
-    "an episode cannot be read.\n";
+    "an episode or cave file cannot be read.\n";
 
 // Game seconds the hero must outlive an idle player.
 constexpr int kIdleSeconds = 5;
@@ -190,8 +191,10 @@ std::string IdleOutcome(const Episode& source, int cave) {
   return "";
 }
 
-int CheckCave(const Episode& e, int cave, const std::string& where) {
-  Check c{where + " " + std::string(CaveName(cave))};
+// `single`: the cave of a cave file, named by the file alone.
+int CheckCave(const Episode& e, int cave, const std::string& where,
+              bool single) {
+  Check c{single ? where : where + " " + std::string(CaveName(cave))};
   const CaveRecord& r = e.Cave(cave);
   Range(c, "width", r.width, 20, kMaxWidth);
   Range(c, "height", r.height, 14, kMaxHeight);
@@ -239,6 +242,11 @@ int CheckCave(const Episode& e, int cave, const std::string& where) {
   return c.problems;
 }
 
+// "1 cave", "20 caves".
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 int RunValidate(const std::vector<std::string>& args) {
   std::vector<std::string> names = args;
   if (names.empty()) {
@@ -248,26 +256,39 @@ int RunValidate(const std::vector<std::string>& args) {
         names.push_back("*" + n);
     }
   }
-  int problems = 0, caves = 0;
+  int problems = 0;
+  size_t caves = 0, episodes = 0, cave_files = 0;
   for (const std::string& name : names) {
     auto loaded = std::make_unique<Episode>();
-    std::string status;
-    if (!name.empty() && name[0] == '*') {
-      status = LoadEpisode(name);
-      if (status.empty()) *loaded = episode;
-    } else {
-      status = LoadEpisodeFile(name, loaded.get());
-    }
+    // A cave file is checked as the one cave it holds; anything else is an
+    // episode, a file or a built-in one.
+    const bool single = (name.empty() || name[0] != '*') &&
+                        KindFromName(name) == FileKind::kCave;
+    const std::string status = single ? LoadCaveFile(name, &loaded->Cave(1))
+                                      : LoadEpisodeArgument(name, loaded.get());
     if (!status.empty()) {
       std::fprintf(stderr, "quarvel-tool validate: cannot read %s: %s\n",
                    Shown(name).c_str(), Trimmed(status).c_str());
       return 2;
     }
+    if (single) {
+      problems += CheckCave(*loaded, 1, name, /*single=*/true);
+      ++caves;
+      ++cave_files;
+      continue;
+    }
     for (int cave = 1; cave <= kCaveCount; ++cave, ++caves)
-      problems += CheckCave(*loaded, cave, name);
+      problems += CheckCave(*loaded, cave, name, /*single=*/false);
+    ++episodes;
   }
   if (problems == 0) {
-    std::printf("%d caves in %zu episodes: no problems\n", caves, names.size());
+    std::string where;
+    if (episodes > 0) where = Count(episodes, "episode", "episodes");
+    if (cave_files > 0)
+      where += (where.empty() ? "" : " and ") +
+               Count(cave_files, "cave file", "cave files");
+    std::printf("%s in %s: no problems\n",
+                Count(caves, "cave", "caves").c_str(), where.c_str());
     return 0;
   }
   return 1;
