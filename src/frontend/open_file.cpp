@@ -102,9 +102,13 @@ bool AcceptDrop(const std::string& path) {
   if (editor.screen == EditorScreen::kEditing) {
     if (cave_file) return true;
   } else if (editor.screen == EditorScreen::kClosed && session.in_cave == 0 &&
-             menu.request == MenuRequest::kNone &&
-             menu.screen == menu_screen::kMain && !menu.naming) {
-    return true;
+             menu.request == MenuRequest::kNone && !menu.naming) {
+    // The high scores and credits the title shows by itself are the title
+    // still, as for a key.
+    const int32_t screen = menu.screen;
+    if (screen == menu_screen::kMain || screen == menu_screen::kHeroes ||
+        screen == menu_screen::kCredits)
+      return true;
   }
   ShowNotice(cave_file ? kTitleOrEditor : kTitleOnly);
   return false;
@@ -120,6 +124,7 @@ void OpenWaitingFile() {
   }
   path = Canonical(std::filesystem::absolute(path).string());
   menu.screen = menu_screen::kMain;
+  menu.idle_count = 0;
   switch (OpenKindOf(path)) {
     case OpenKind::kEpisode:
       OpenEpisode(path);

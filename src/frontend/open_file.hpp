@@ -20,8 +20,10 @@ inline constexpr char kTitleOrEditor[] = "TITLE OR EDITOR ONLY";
 // pass. A relative path counts from the current folder.
 void OpenAtStart(const std::string& path);
 
-// The window's drop filter: whether the screen showing takes `path`; a
-// refused file gets a notice saying where it would be taken.
+// The window's drop filter: whether the screen showing takes `path` (the
+// title, with the high scores and credits it cycles through, and the
+// editor's own screen); a refused file gets a notice saying where it would
+// be taken.
 bool AcceptDrop(const std::string& path);
 
 // The title's pass: opens the file named at start or dropped, if one waits.

@@ -138,8 +138,13 @@ TEST_F(OpenFileRun, AnEpisodeNamedAtStartIsChosenWhereItLiesAndPlays) {
 TEST_F(OpenFileRun, EachKindDroppedOnTheTitleOpensWhereItBelongs) {
   bool played = false;
   watch = [&] { played = played || InGame(); };
-  Drop(elsewhere.File("Mine.epi"), OnTitle);
-  Then([&] { EXPECT_EQ(Selected(), elsewhere.File("Mine.epi")); });
+  // The high scores the title shows by itself are the title too.
+  Drop(elsewhere.File("Mine.epi"),
+       [] { return InMenu() && menu.screen == menu_screen::kHeroes; });
+  Then([&] {
+    EXPECT_EQ(Selected(), elsewhere.File("Mine.epi"));
+    EXPECT_EQ(menu.screen, menu_screen::kMain);
+  });
   // A recording plays back, then the title shows again.
   Drop(elsewhere.File("run.rec"), OnTitle);
   When(InGame, [] {});
