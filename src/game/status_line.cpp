@@ -79,7 +79,8 @@ void SnapshotMark(const ViewState& v, int32_t x, StatusLine& line) {
   if (x == 0) return;
   switch (static_cast<PracticeMark>(v.practice_mark)) {
     case PracticeMark::kTaken:
-      line.Add(x, "*", kStatusGreen);
+      // A small green light, like a camera's, in the middle of the gap.
+      line.Add(x + 4, "o", kStatusGreen);
       break;
     case PracticeMark::kBack:
       line.Add(x, "<", kStatusBlue);

@@ -147,15 +147,15 @@ TEST_F(PracticeTest, TheKeysTakeAndGoBackAnyNumberOfTimesWithAShortMark) {
     for (int i = 0; i < line.count; ++i) all += line.texts[i].text + "|";
     return all;
   };
-  EXPECT_EQ(marks().find('*'), std::string::npos);
+  EXPECT_EQ(marks().find("o|"), std::string::npos);
   Press(kBackToSnapshotKey);  // nothing to go back to yet
   EXPECT_FALSE(PracticeGame());
   Press(kSnapshotKey);
   ASSERT_TRUE(HasSnapshot());
-  EXPECT_NE(marks().find("*|"), std::string::npos);
+  EXPECT_NE(marks().find("o|"), std::string::npos);
   const int32_t time_kept = session.time_left;
   RunFor(kPracticeMarkMs);
-  EXPECT_EQ(marks().find('*'), std::string::npos);
+  EXPECT_EQ(marks().find("o|"), std::string::npos);
   for (int round = 0; round < 5; ++round) {
     RunFor(2500);
     ASSERT_LT(session.time_left, time_kept);
