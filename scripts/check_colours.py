@@ -146,6 +146,22 @@ def ciede2000(lab1, lab2):
                      + rt * (dc / sc) * (dhh / sh))
 
 
+# Pairs with their published CIEDE2000 differences (Sharma, Wu and Dalal's
+# test data): the measure is checked before it judges anything.
+REFERENCE = [
+    ((50.0, 2.6772, -79.7751), (50.0, 0.0, -82.7485), 2.0425),
+    ((50.0, 0.0, 0.0), (50.0, -1.0, 2.0), 2.3669),
+    ((50.0, 2.5, 0.0), (50.0, 0.0, -2.5), 4.3065),
+    ((50.0, 2.5, 0.0), (73.0, 25.0, -18.0), 27.1492),
+    ((60.2574, -34.0099, 36.2677), (60.4626, -34.1751, 39.4387), 1.2644),
+    ((22.7233, 20.0904, -46.6940), (23.0331, 14.9730, -42.5619), 2.0373),
+]
+
+
+def measure_is_sound():
+    return all(abs(ciede2000(a, b) - want) < 1e-4 for a, b, want in REFERENCE)
+
+
 def dominant(pictures, names, scheme):
     counts = {}
     for name in names:
@@ -206,6 +222,9 @@ def main():
     parser.add_argument('--all', action='store_true', help='print every cave, not just failures')
     parser.add_argument('--cave', help='only this cave, e.g. QUARVEL1/A')
     args = parser.parse_args()
+    if not measure_is_sound():
+        print('colours: the CIEDE2000 measure misses its reference values', file=sys.stderr)
+        return 1
     pictures = read_art()
     worst, worst_cave, failures, count = 1e9, None, 0, 0
     for name, path in caves():

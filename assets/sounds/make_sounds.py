@@ -624,6 +624,12 @@ def check():
             bad += abs(d[-1] - d[0]) > inner
         bad += len(d) < 45 or clipped > 0 or abs(dc) > 1.0
         print(line)
+    # The loudness measure itself: BS.1770 puts a full-scale 997 Hz sine
+    # at -3.01 LUFS.
+    sine = [math.sin(TAU * 997 * i / 48000) for i in range(96000)]
+    if abs(lufs(sine, 48000) + 3.01) > 0.02:
+        print('the loudness measure gives %.2f LUFS for the reference sine, not -3.01' % lufs(sine, 48000))
+        bad += 1
     # The balance, in both of the measures a listener's ear and a laptop's
     # speaker give: the explosion is the loudest effect, no effect stands
     # more than 6 dB from the middle one, and the theme and the spoken
