@@ -10,7 +10,9 @@
 #include "editor/editor_drop.hpp"
 #include "editor/file_manager.hpp"
 #include "editor/help.hpp"
+#include "editor/prover.hpp"
 #include "editor/scheme_editor.hpp"
+#include "game/recorder.hpp"
 #include "game/session.hpp"
 #include "game/snapshot.hpp"
 #include "game/view.hpp"
@@ -33,8 +35,10 @@ constexpr int32_t kF5 = 0x74;
 constexpr int32_t kF6 = 0x75;
 constexpr int32_t kF7 = 0x76;
 constexpr int32_t kF8 = 0x77;
+constexpr int32_t kF9 = 0x78;
+constexpr int32_t kF10 = 0x79;
 
-enum class Leave { kStay, kExit, kTestPlay };
+enum class Leave { kStay, kExit, kTestPlay, kWatch };
 Leave g_leave = Leave::kStay;
 
 void SetUpEditor() {
@@ -114,6 +118,20 @@ void TestPlay(const EditorAnimation& before) {
   // where they were (the editor's timer is not running yet).
   PlayCaves(editor.edited_cave, true);
   session.score = score;
+  PutAnimation(before);
+  SetUpEditor();
+}
+
+// F9: the route the last proof found, played as F9 plays a recording on
+// the main screen; the editor comes back as a test play leaves it.
+void WatchRoute(const EditorAnimation& before) {
+  Recording route;
+  if (ProvenRoute(editor.edited_cave, &route)) {
+    editor.screen = EditorScreen::kTestPlay;
+    const int32_t score = session.score;
+    PlayRecording(route, true);
+    session.score = score;
+  }
   PutAnimation(before);
   SetUpEditor();
 }
@@ -219,8 +237,21 @@ void HandleEditorKey(int32_t key) {
   const bool shift = ShiftDown();
   switch (key) {
     case vk::kEscape:
-      g_leave = Leave::kExit;
+      // While a proof runs, Esc stops it rather than the editor.
+      if (ProofRunning())
+        StopProof();
+      else
+        g_leave = Leave::kExit;
       break;
+    case kF10:
+      StoreWorkingCave(editor.edited_cave);
+      StartProof(editor.edited_cave);
+      break;
+    case kF9: {
+      Recording route;
+      if (ProvenRoute(editor.edited_cave, &route)) g_leave = Leave::kWatch;
+      break;
+    }
     case kF8:
       g_leave = Leave::kTestPlay;
       break;
@@ -349,6 +380,7 @@ void RunCaveEditor() {
     g_leave = Leave::kStay;
     while (g_leave == Leave::kStay) {
       PumpMessages();
+      PollProof();
       TakeDroppedCave();
       // Painting comes before the drawing, so the frame shows the cells
       // under the pointer it shows.
@@ -359,9 +391,13 @@ void RunCaveEditor() {
     LeaveEditor();
     if (g_leave == Leave::kExit) break;
     // Taken once the editor's timer has stopped, so nothing moves on after.
-    TestPlay(TakeAnimation());
+    if (g_leave == Leave::kWatch)
+      WatchRoute(TakeAnimation());
+    else
+      TestPlay(TakeAnimation());
     editor.screen = EditorScreen::kEditing;
   }
+  EndProofs();
   editor.screen = EditorScreen::kClosed;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/text.hpp"
 #include "editor/editor.hpp"
+#include "editor/prover.hpp"
 #include "game/session.hpp"
 #include "game/view.hpp"
 #include "platform/draw.hpp"
@@ -59,6 +60,16 @@ void DrawPanel() {
   EditorText(288, 24, IntToText(editor.ink_size), rgb::kYellow);
   EditorText(160, 32, "F8-test_cave", rgb::kWhite);
   EditorText(160, 40, "ESC-EXIT", rgb::kYellow);
+  EditorText(0, 16, "F10-prove", rgb::kWhite);
+  // A proof's progress, then its result, stand where F1 to F3 are listed
+  // (the help page lists those too).
+  const std::vector<std::string> proof = ProofPanelLines(editor.edited_cave);
+  if (!proof.empty()) {
+    FillRect(0, 24, kScreenWidth / 2 - 1, kPanelHeight - 1,
+             ColourFromRGB(rgb::kBlack));
+    for (size_t i = 0; i < proof.size() && i < 3; ++i)
+      EditorText(0, 24 + 8 * static_cast<int32_t>(i), proof[i], rgb::kYellow);
+  }
 }
 
 }  // namespace

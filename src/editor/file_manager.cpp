@@ -2,6 +2,7 @@
 
 #include "base/tiles.hpp"
 #include "editor/editor.hpp"
+#include "editor/prover.hpp"
 #include "platform/files.hpp"
 #include "platform/window.hpp"
 #include "resources/cave_files.hpp"
@@ -95,6 +96,8 @@ void Save(bool replace) {
   } else {
     saved = SaveEpisodeFile(SavePath(".EPI"), episode);
   }
+  // The routes proven for the caves saved go with them into Recordings.
+  if (saved) KeepProvenRoutes();
   SetMessage(saved ? kSavedMessage : kFailed);
   RebuildEpisodeLists();
   file_manager.mode = fm_mode::kMenu;
