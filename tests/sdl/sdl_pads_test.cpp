@@ -171,6 +171,13 @@ TEST(SdlHostAudio, StartsOnTheCallersThread) {
     host.CloseAudio();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
   }
+  // So a driver that cannot start says so to the caller, at once.
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  {
+    SdlHost host;
+    EXPECT_FALSE(host.OpenAudio(&Silence));
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
   unsetenv("SDL_AUDIODRIVER");
 }
 
