@@ -126,6 +126,13 @@ try {
   await page.reload();
   await page.waitForFunction(() => window.quarvel?.shown > 0, null, { timeout: 20000 });
   await page.waitForTimeout(500);
+  // The game's keys are the game's: F5 (the browser's reload) and
+  // Backspace (its back) do nothing to the page.
+  await page.evaluate(() => { window.stillHere = true; });
+  await pressKeys(page, ['F5', 'Backspace']);
+  await page.waitForTimeout(500);
+  check(await page.evaluate(() => window.stillHere === true), 'F5 and Backspace go to the game, not the browser');
+
   await pressKeys(page, ['F12', 'F4', 'F1', 'W', 'E', 'B', 'Enter']);
   await page.waitForFunction(() => window.quarvel.files.has('/data/WEB.LEV'), null, { timeout: 5000 }).catch(() => {});
   await shot(page, 'editor-saved');

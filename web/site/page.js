@@ -152,7 +152,12 @@ class Game {
     this.worker.onerror = (e) => say('The game could not start: ' + e.message);
     const started = performance.now();
     this.firstFrame = new Promise((resolve) => { this.onFirstFrame = resolve; });
-    this.firstFrame.then(() => { this.firstFrameMs = performance.now() - started; });
+    // From the page's opening (performance.now()'s zero) and from the
+    // worker's start, for the note on how long the page takes.
+    this.firstFrame.then(() => {
+      this.firstFrameAt = performance.now();
+      this.firstFrameMs = this.firstFrameAt - started;
+    });
     this.worker.postMessage({
       control: this.control, frame: this.frame, input: this.input,
       audio: this.audio, inbox: this.inbox, files: [...this.files],
