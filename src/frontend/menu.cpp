@@ -254,16 +254,6 @@ void MenuPass() {
 
 }  // namespace
 
-bool WatchRecording(const Recording& recording) {
-  if (menu.screen != menu_screen::kMain || menu.naming ||
-      menu.request != MenuRequest::kNone)
-    return false;
-  g_watch_pending = false;
-  g_watched = recording;
-  menu.request = MenuRequest::kReplay;
-  return true;
-}
-
 void HandleMenuKey(int32_t key) {
   const int32_t screen = menu.screen;
   const bool main = screen == menu_screen::kMain;

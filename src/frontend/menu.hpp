@@ -9,7 +9,6 @@
 
 #include "platform/display.hpp"
 #include "resources/images.hpp"
-#include "resources/recordings.hpp"
 
 namespace qz {
 
@@ -81,11 +80,6 @@ extern Menu menu;
 
 // Returns when the player leaves from the main screen with Esc.
 void RunMainMenu();
-
-// Plays `recording` as F9 plays a best run, once the menu's loop comes
-// round; false (and nothing happens) unless the main screen shows and no
-// name is being typed. For a recording the player brings in from outside.
-bool WatchRecording(const Recording& recording);
 
 // One key on the menu when no name is being typed (codes as queued).
 void HandleMenuKey(int32_t key);

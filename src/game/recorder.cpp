@@ -26,7 +26,6 @@ constexpr uint32_t kStepMs = 20;
 // shortened by whole rounds leaves every later key, second and scan where
 // it was.
 constexpr uint32_t kRoundMs = 2400;
-constexpr uint32_t kRoundSteps = kRoundMs / kStepMs;
 // A stretch in which the cave stands still (the display away, a pause, a
 // question, game over) plays back as long as it was up to this; a longer
 // one is shortened by whole rounds to under it. Only the view's idle

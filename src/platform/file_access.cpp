@@ -41,7 +41,12 @@ std::string FolderOf(const std::string& path) {
 // planted by another user could otherwise turn a save of ours into a write
 // over any file of the player's.
 bool TrustedLink(const struct stat& link) {
+#ifdef __wasi__
+  (void)link;  // WASI has one user and no links of another's
+  return true;
+#else
   return link.st_uid == ::geteuid() || link.st_uid == 0;
+#endif
 }
 
 // The path a chain of links ends at (the path itself when it is no link);

@@ -139,16 +139,10 @@ bool WebHost::PollEvent(HostEvent* event) {
   // character it types); they go out one per call.
   while (made_.empty() && TakePageEvent()) {
   }
-  OfferArrivedFile();
   if (made_.empty()) return false;
   *event = made_.front();
   made_.pop_front();
   return true;
-}
-
-void WebHost::OfferArrivedFile() {
-  if (arrived_.empty() || file_arrived_ == nullptr) return;
-  if (file_arrived_(arrived_.front())) arrived_.pop_front();
 }
 
 bool WebHost::TakePageEvent() {
@@ -204,9 +198,10 @@ bool WebHost::TakePageEvent() {
     case page_event::kFileArrived: {
       char path[1024];
       const int n = qz_arrived(path, sizeof path);
-      if (n > 0 && n <= static_cast<int>(sizeof path))
-        arrived_.emplace_back(path, static_cast<size_t>(n));
-      return true;
+      if (n <= 0 || n > static_cast<int>(sizeof path)) return true;
+      e.type = HostEventType::kDropFile;
+      e.path.assign(path, static_cast<size_t>(n));
+      break;
     }
     case page_event::kClose:
       e.type = HostEventType::kClose;

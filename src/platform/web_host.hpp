@@ -3,8 +3,10 @@
 // every millisecond that passed, as the headless host does on its virtual
 // clock, so the game keeps the desktop game's time. Frames, keys, the mouse,
 // pads and sound pass to and from the page through shared buffers, which
-// the worker's script (web/worker.js) reads and writes for the functions
-// this host imports.
+// the worker's script (web/site/worker.js) reads and writes for the
+// functions this host imports. A file the player drops on the page (or
+// picks) is copied into the game's folder and then dropped on the game as
+// on the desktop window.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +18,8 @@
 
 namespace qz {
 
-// A file the player brought into the game's folder (dropped on the page or
-// picked), by its full path; true when it was dealt with, false to be asked
-// again a moment later (the game was busy).
-using FileArrivedHandler = bool (*)(const std::string& path);
-
 class WebHost : public Host {
  public:
-  void SetFileArrivedHandler(FileArrivedHandler handler) {
-    file_arrived_ = handler;
-  }
-
   bool OpenWindow(const std::string& title) override;
   void CloseWindow() override;
   void ShowCursor(bool shown) override;
@@ -50,7 +43,6 @@ class WebHost : public Host {
   void RunDueTicks();
   void FeedAudio();
   bool TakePageEvent();
-  void OfferArrivedFile();
 
   PeriodicCallback periodic_ = nullptr;
   uint32_t periodic_id_ = 0;
@@ -60,8 +52,6 @@ class WebHost : public Host {
   bool visible_ = true;
   PadSet pads_;
   std::deque<HostEvent> made_;  // from one page event, not yet delivered
-  FileArrivedHandler file_arrived_ = nullptr;
-  std::deque<std::string> arrived_;  // not yet taken by the handler
 };
 
 }  // namespace qz

@@ -126,10 +126,11 @@ try {
   await page.reload();
   await page.waitForFunction(() => window.quarvel?.shown > 0, null, { timeout: 20000 });
   await page.waitForTimeout(500);
-  // The game's keys are the game's: F5 (the browser's reload) and
-  // Backspace (its back) do nothing to the page.
+  // The game's keys are the game's: F5 (the browser's reload; the game's
+  // episode browser, left with Esc) and Backspace (the browser's back) do
+  // nothing to the page.
   await page.evaluate(() => { window.stillHere = true; });
-  await pressKeys(page, ['F5', 'Backspace']);
+  await pressKeys(page, ['F5', 'Escape', 'Backspace']);
   await page.waitForTimeout(500);
   check(await page.evaluate(() => window.stillHere === true), 'F5 and Backspace go to the game, not the browser');
 

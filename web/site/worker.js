@@ -12,7 +12,7 @@ const C = {
 };
 const IN_EVENTS = 1024;  // the input ring holds this many 4-word events
 const PAGE_FILE_EVENT = 100;  // a file waits in the inbox
-const FILE_ARRIVED = 12;       // to the game: a file came, its path from arrived()
+const FILE_ARRIVED = 12;       // to the game: a file dropped, its path from arrived()
 
 let memory = null;
 
