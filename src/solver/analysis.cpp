@@ -53,28 +53,17 @@ Finishable Analyse(const Snapshot& start, int cave_number) {
       }
   if (queue.empty()) return {false, "the hero never appears"};
   int exit_steps = -1;
-  int diamonds = 0, rocks = 0, butterflies = 0, cells = 0;
-  bool magic = false, amoeba = false;
   while (!queue.empty()) {
     const auto [x, y] = queue.front();
     queue.pop_front();
     const TileCode t = v.Tile(x, y);
-    ++cells;
     if (IsExit(t) && exit_steps < 0) exit_steps = steps[at(x, y)];
-    diamonds += t == tile::kDiamond;
-    rocks += t == tile::kRock;
-    butterflies += IsButterfly(t);
-    magic = magic || t == tile::kMagicWall;
-    amoeba = amoeba || t == tile::kAmoeba;
     static constexpr int kDx[4] = {1, -1, 0, 0};
     static constexpr int kDy[4] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
       const int nx = x + kDx[k], ny = y + kDy[k];
       if (nx < 1 || ny < 1 || nx > w || ny > h) continue;
       const TileCode n = v.Tile(nx, ny);
-      // A magic wall the hero cannot cross still works for rocks falling
-      // onto it from his side.
-      if (n == tile::kMagicWall) magic = true;
       if (steps[at(nx, ny)] >= 0 || !passable(n)) continue;
       steps[at(nx, ny)] = steps[at(x, y)] + 1;
       queue.push_back({nx, ny});
@@ -84,12 +73,25 @@ Finishable Analyse(const Snapshot& start, int cave_number) {
 
   const int needed = start.Get(&Session::diamonds_needed) -
                      start.Get(&Session::diamonds_collected);
-  // The most diamonds that could ever be had: those lying in reach, nine
-  // from every butterfly, every rock through a magic wall, and amoeba that
-  // may turn into diamonds as large as the room it has.
+  // The most diamonds that could ever be had. Diamonds fall, through slime
+  // among other things, into the hero's reach from anywhere in the cave, so
+  // the whole cave counts: every diamond, nine from every butterfly, every
+  // rock where a magic wall may turn it, and amoeba that may turn into
+  // diamonds as large as the cave.
+  long diamonds = 0, rocks = 0, butterflies = 0;
+  bool magic = false, amoeba = false;
+  for (int x = 1; x <= w; ++x)
+    for (int y = 1; y <= h; ++y) {
+      const TileCode t = v.Tile(x, y);
+      diamonds += t == tile::kDiamond;
+      rocks += t == tile::kRock;
+      butterflies += IsButterfly(t);
+      magic = magic || t == tile::kMagicWall;
+      amoeba = amoeba || t == tile::kAmoeba;
+    }
   long most = diamonds + 9L * butterflies;
   if (magic) most += rocks;
-  if (amoeba) most += cells;
+  if (amoeba) most += long(w) * h;
   if (most < needed)
     return {false, "too few diamonds: at most " + std::to_string(most) +
                        " can be had, " + std::to_string(needed) +

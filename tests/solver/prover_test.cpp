@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/text_map.hpp"
+#include "solver/analysis.hpp"
 #include "solver/state_store.hpp"
 #include "temp_folder.hpp"
 #include "tool_run.hpp"
@@ -80,6 +81,20 @@ TEST(Prover, TellsWhyACaveCannotBeFinishedWithoutSearching) {
     EXPECT_EQ(proof.reason.rfind(c.reason, 0), 0u) << proof.reason;
     EXPECT_EQ(proof.nodes, 0u);  // told from the cave, not by searching
   }
+}
+
+TEST(Prover, DiamondsThatCanFallIntoReachCountForTheCave) {
+  // Amoeba sealed in a pot above slime: it ripens into diamonds that seep
+  // into the hero's room, none of them in his reach at the start.
+  const CaveRecord record = Cave(Map(
+      23, 30,
+      {"WWWWWWWWWWWWWWWWWWWW", "WPwwwwwwwwwwwwwww..W", "W.w..a......a...w..W",
+       "W.wsssssssssssssw..W", "W..................W", "W................X.W",
+       "WWWWWWWWWWWWWWWWWWWW"}));
+  ASSERT_TRUE(search::Engine::Run(record, 19, 0, [&](search::Engine& e) {
+    const search::Finishable f = search::Analyse(e.root(), 19);
+    EXPECT_TRUE(f.can) << f.reason;
+  }));
 }
 
 TEST(Prover, AProvenRouteIsOneSimulateFinishesAndOneTheToolReports) {
