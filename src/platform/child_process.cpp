@@ -1,6 +1,10 @@
 #include "platform/child_process.hpp"
 
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(__wasi__)
+#define QZ_CHILD_PROCESSES 1
+#endif
+
+#ifdef QZ_CHILD_PROCESSES
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,18 +15,20 @@
 
 #include <cerrno>
 #include <cstdlib>
+#ifdef QZ_CHILD_PROCESSES
 #include <filesystem>
+#endif
 #include <system_error>
 
 #include "platform/host.hpp"
 
-#ifndef __EMSCRIPTEN__
+#ifdef QZ_CHILD_PROCESSES
 extern char** environ;
 #endif
 
 namespace qz {
 
-#ifdef __EMSCRIPTEN__
+#ifndef QZ_CHILD_PROCESSES
 // A page starts no programs: nothing beside it can be run.
 bool StartChild(const std::vector<std::string>&, ChildProcess* child) {
   *child = ChildProcess{};
@@ -124,6 +130,11 @@ std::string ProgramBeside(const std::string& name) {
   return self.substr(0, slash + 1) + name;
 }
 
+#ifndef QZ_CHILD_PROCESSES
+// Nor has it a child to hand a folder to.
+std::string MakeScratchFolder(const std::string&) { return ""; }
+void RemoveScratchFolder(const std::string&) {}
+#else
 std::string MakeScratchFolder(const std::string& prefix) {
   std::error_code error;
   const std::filesystem::path base =
@@ -138,5 +149,6 @@ void RemoveScratchFolder(const std::string& folder) {
   std::error_code error;
   std::filesystem::remove_all(folder, error);
 }
+#endif
 
 }  // namespace qz
