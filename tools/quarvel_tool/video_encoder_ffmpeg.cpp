@@ -127,10 +127,12 @@ struct VideoEncoder::State {
       video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (std::string(kind.video) == "libvpx-vp9") {
-      // Lossless: what the game drew is what the video holds.
+      // Lossless: what the game drew is what the video holds. Speed 6 of
+      // the real-time ones makes a run a seventh smaller than 8 for a
+      // quarter more time.
       av_dict_set(&options, "lossless", "1", 0);
       av_dict_set(&options, "deadline", "realtime", 0);
-      av_dict_set(&options, "cpu-used", "8", 0);
+      av_dict_set(&options, "cpu-used", "6", 0);
       av_dict_set(&options, "row-mt", "1", 0);
     } else {
       // Near enough to lossless for sharp pixels, in the profile every
