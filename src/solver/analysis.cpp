@@ -71,8 +71,8 @@ Finishable Analyse(const Snapshot& start, int cave_number) {
   }
   if (exit_steps < 0) return {false, "the exit cannot be reached"};
 
-  const int needed = start.Get(&Session::diamonds_needed) -
-                     start.Get(&Session::diamonds_collected);
+  const int needed = At<&Session::diamonds_needed>(start) -
+                     At<&Session::diamonds_collected>(start);
   // The most diamonds that could ever be had. Diamonds fall, through slime
   // among other things, into the hero's reach from anywhere in the cave, so
   // the whole cave counts: every diamond, nine from every butterfly, every
@@ -100,7 +100,7 @@ Finishable Analyse(const Snapshot& start, int cave_number) {
   // The hero crosses a cell a scan at best; the time runs in game seconds.
   const int period = IsIntermission(cave_number) ? 80 : 160;
   const long scans =
-      (long(start.Get(&Session::time_left)) + 1) * kGameSecondTicks / period;
+      (long(At<&Session::time_left>(start)) + 1) * kGameSecondTicks / period;
   if (exit_steps > scans)
     return {false, "too little time: the exit is " +
                        std::to_string(exit_steps) +

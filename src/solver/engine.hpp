@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "base/cave_format.hpp"
 #include "base/tiles.hpp"
@@ -82,8 +83,28 @@ class Engine {
 // ended it) is returned, and `used` gets the number of moves played.
 Snapshot Replay(Engine& engine, const std::string& moves, size_t* used);
 
+// Where the session field `Field` stands in a snapshot, found once when the
+// program is built: the search reads a few of them for every node.
+template <auto Field>
+constexpr int SessionIndex() {
+  int i = 0, found = -1;
+  ForEachSessionField([&](auto member) {
+    if constexpr (std::is_same_v<decltype(member), decltype(Field)>) {
+      if (member == Field) found = i;
+    }
+    ++i;
+  });
+  return found;
+}
+// A session value of a snapshot: At<&Session::time_left>(s).
+template <auto Field>
+int32_t At(const Snapshot& s) {
+  static_assert(SessionIndex<Field>() >= 0);
+  return s.game.session[SessionIndex<Field>()];
+}
+
 inline bool Completed(const Snapshot& s) {
-  const int32_t state = s.Get(&Session::game_state);
+  const int32_t state = At<&Session::game_state>(s);
   return state == kExitBonus || state == kExitDone;
 }
 

@@ -46,7 +46,11 @@ constexpr std::array<uint8_t, 256> kCost = [] {
 int CrossCost(TileCode t) { return kCost[t]; }
 
 DistanceField::DistanceField(int width, int height)
-    : w_(width), h_(height), cost_(size_t(width) * height) {
+    : w_(width),
+      h_(height),
+      cost_(size_t(width) * height),
+      met_(4096, 0),
+      scratch_(cost_.size()) {
   for (Field& f : kept_) f.dist.resize(cost_.size());
 }
 
@@ -79,24 +83,29 @@ int DistanceField::Distance(const std::vector<uint8_t>& tiles,
       return f.dist[at];
     }
   }
+  for (size_t i = 0; i < cost_.size(); ++i) cost_[i] = kCost[tiles[i]];
+  uint64_t& met = met_[key % met_.size()];
+  if (met != key) {
+    met = key;
+    return Fill(scratch_.data(), targets, static_cast<int32_t>(at));
+  }
   Field* oldest = &kept_[0];
   for (Field& f : kept_)
     if (!f.valid || f.used < oldest->used) oldest = &f;
   oldest->key = key;
   oldest->valid = true;
   oldest->used = clock_;
-  for (size_t i = 0; i < cost_.size(); ++i) cost_[i] = kCost[tiles[i]];
-  Fill(oldest, targets);
+  Fill(oldest->dist.data(), targets, -1);
   return oldest->dist[at];
 }
 
 // Dijkstra from every target at once; the costs are small integers (at most
 // 6), so a ring of eight buckets does a heap's work, each bucket a stretch of
 // one buffer kept for the purpose.
-void DistanceField::Fill(Field* f, const std::vector<Cell>& targets) {
+int DistanceField::Fill(uint16_t* dist, const std::vector<Cell>& targets,
+                        int32_t stop) {
   const int32_t cells = w_ * h_;
-  uint16_t* dist = f->dist.data();
-  std::fill(f->dist.begin(), f->dist.end(), uint16_t{kUnreachable});
+  std::fill(dist, dist + cells, uint16_t{kUnreachable});
   constexpr int kRing = 8;
   // A cell is queued at most once per cost it can be reached at (six), so
   // a bucket never holds more than six times the cells.
@@ -122,6 +131,7 @@ void DistanceField::Fill(Field* f, const std::vector<Cell>& targets) {
       const int32_t i = b[k];
       --pending;
       if (dist[i] != d) continue;
+      if (i == stop) return d;
       const int x = i / h_;
       const int y = i - x * h_;
       const int32_t next[4] = {x + 1 < w_ ? i + h_ : -1, x > 0 ? i - h_ : -1,
@@ -139,6 +149,7 @@ void DistanceField::Fill(Field* f, const std::vector<Cell>& targets) {
     }
     n = 0;
   }
+  return stop >= 0 ? dist[stop] : 0;
 }
 
 }  // namespace qz::search

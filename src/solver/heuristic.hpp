@@ -56,12 +56,18 @@ class DistanceField {
     uint64_t used = 0;
     std::vector<uint16_t> dist;
   };
-  void Fill(Field* f, const std::vector<Cell>& targets);
+  // The field from `targets`, into `dist`; with `stop` >= 0, only until
+  // that cell's distance is known (returned), the rest left unfinished.
+  int Fill(uint16_t* dist, const std::vector<Cell>& targets, int32_t stop);
 
   int w_, h_;
   std::vector<uint8_t> cost_;
   std::array<Field, kKept> kept_;
   std::vector<int32_t> ring_;
+  // Keys met once lately: a field is kept only for a cave met again, the
+  // rest (a rock in mid-fall) get a search that stops at the hero.
+  std::vector<uint64_t> met_;
+  std::vector<uint16_t> scratch_;
   uint64_t clock_ = 0;
   uint64_t asked_ = 0;
   uint64_t reused_ = 0;

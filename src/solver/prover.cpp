@@ -32,8 +32,8 @@ Proof Confirm(Engine& engine, const std::string& moves) {
   if (!Completed(end)) return p;
   p.proven = true;
   p.moves = moves.substr(0, used);
-  const int time = engine.root().Get(&Session::time_left);
-  p.time_left = end.Get(&Session::time_left);
+  const int time = At<&Session::time_left>(engine.root());
+  p.time_left = At<&Session::time_left>(end);
   p.seconds_used = std::max(1, time - p.time_left);
   p.slack = double(time) / p.seconds_used;
   int still = 0;

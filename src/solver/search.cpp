@@ -163,10 +163,10 @@ void Searcher::Advance(Node& n, const Snapshot& snap, Cell hero) const {
         done = n.g - n.stage_start >= st.n;
         break;
       case Stage::kWaitAmoeba:
-        done = snap.Get(&Session::amoeba_count) == 0;
+        done = At<&Session::amoeba_count>(snap) == 0;
         break;
       case Stage::kDiamonds:
-        done = snap.Get(&Session::diamonds_collected) >= st.n;
+        done = At<&Session::diamonds_collected>(snap) >= st.n;
         break;
       case Stage::kDrop:
         done = v.Tile(st.x, st.y) != tile::kRock;
@@ -209,8 +209,8 @@ void Searcher::Targets(const Snapshot& snap, const Node& n, bool exit_open,
         {static_cast<int>(i) / h_ + 1, static_cast<int>(i) % h_ + 1});
     if (i + 1 >= cells) break;
   }
-  const int short_by = snap.Get(&Session::diamonds_needed) -
-                       snap.Get(&Session::diamonds_collected) -
+  const int short_by = At<&Session::diamonds_needed>(snap) -
+                       At<&Session::diamonds_collected>(snap) -
                        static_cast<int>(out->size());
   if (!exit_open && short_by > 0) DropSpots(snap, out);
 }
@@ -243,7 +243,7 @@ void Searcher::DropSpots(const Snapshot& snap, std::vector<Cell>* out) {
         stack.push_back({nx, ny});
     }
   }
-  const bool magic = snap.Get(&Session::magic_wall_time) != 0;
+  const bool magic = At<&Session::magic_wall_time>(snap) != 0;
   for (int x = 1; x <= w_; ++x) {
     for (int y = 1; y < h_; ++y) {
       if (v.Tile(x, y) != tile::kRock || v.State(x, y) != 0) continue;
@@ -339,8 +339,8 @@ uint64_t Searcher::Key(const View& v, Cell hero, const Snapshot& snap,
   mix(static_cast<uint64_t>(n.stage) << 8 | static_cast<uint64_t>(n.collected));
   // Far amoeba is left out cell by cell, but its growth still makes the
   // cave a new one: waiting for it to fill its room is a real choice.
-  mix(static_cast<uint64_t>(snap.Get(&Session::amoeba_count)));
-  const int magic = snap.Get(&Session::magic_wall_time);
+  mix(static_cast<uint64_t>(At<&Session::amoeba_count>(snap)));
+  const int magic = At<&Session::magic_wall_time>(snap);
   mix(magic > 0 ? 1 : magic < 0 ? 2 : 3);
   // A push works one time in five: trying again is not a repeat.
   mix(static_cast<uint64_t>(std::min(n.tries, 24)) << 16);
@@ -354,8 +354,8 @@ double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
   Cell hero;
   *alive = FindHero(v, &hero);
   if (!*alive) return 0;
-  const int needed = snap.Get(&Session::diamonds_needed);
-  const int collected = snap.Get(&Session::diamonds_collected);
+  const int needed = At<&Session::diamonds_needed>(snap);
+  const int collected = At<&Session::diamonds_collected>(snap);
   Advance(n, snap, hero);
   const int stages_left = static_cast<int>(options_.stages.size()) - n.stage +
                           std::max(0, needed - collected) + 1;
@@ -368,7 +368,7 @@ double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
 }
 
 bool Searcher::Breaks(const Snapshot& s) const {
-  if (s.Get(&Session::amoeba_count) == 0) return false;
+  if (At<&Session::amoeba_count>(s) == 0) return false;
   const View& now = ViewOf(s);
   const View& start = ViewOf(engine_.root());
   for (const Waypoint& g : options_.guards)
@@ -447,12 +447,12 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
       child.far_key = nodes_[current].far_key;
       child.cost_key = nodes_[current].cost_key;
       Update(parent_, child_, &child);
-      child.collected = child_.Get(&Session::diamonds_collected);
-      child.needed = child_.Get(&Session::diamonds_needed);
-      const int state = child_.Get(&Session::game_state);
+      child.collected = At<&Session::diamonds_collected>(child_);
+      child.needed = At<&Session::diamonds_needed>(child_);
+      const int state = At<&Session::game_state>(child_);
       if (Completed(child_)) {
         child.state = store_.AddChild(child_);
-        child.time_left = child_.Get(&Session::time_left);
+        child.time_left = At<&Session::time_left>(child_);
         child.completed = true;
         nodes_.push_back(child);
         return static_cast<int>(nodes_.size()) - 1;
@@ -496,9 +496,9 @@ Result Searcher::Run() {
   Node root;
   size_t used = 0;
   const Snapshot start = Replay(engine_, options_.prefix, &used);
-  root.collected = start.Get(&Session::diamonds_collected);
-  root.needed = start.Get(&Session::diamonds_needed);
-  root.time_left = start.Get(&Session::time_left);
+  root.collected = At<&Session::diamonds_collected>(start);
+  root.needed = At<&Session::diamonds_needed>(start);
+  root.time_left = At<&Session::time_left>(start);
   root.state = store_.AddRoot(start);
   root.far_key = FarKey(ViewOf(start));
   root.cost_key = DistanceField::CostKey(start.game.tiles);
@@ -571,7 +571,7 @@ Mark MarkOf(const Snapshot& s) {
   for (int x = 1; x <= v.width; ++x)
     for (int y = 1; y <= v.height; ++y)
       if (v.Tile(x, y) == tile::kHero) m.heroes.push_back(x * 64 + y);
-  m.collected = s.Get(&Session::diamonds_collected);
+  m.collected = At<&Session::diamonds_collected>(s);
   return m;
 }
 
@@ -599,7 +599,7 @@ Result Follow(Engine& engine, const std::string& moves,
   auto done = [&](const Snapshot& s) {
     r.found = true;
     r.moves = out;
-    r.time_left = s.Get(&Session::time_left);
+    r.time_left = At<&Session::time_left>(s);
     return r;
   };
   while (i < n) {
