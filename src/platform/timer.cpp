@@ -13,7 +13,8 @@ struct TickClock {
   std::atomic<uint32_t> id{0};  // the host's periodic source; 0: stopped
   int32_t period_ms = 0;
   // The host's source ticks every millisecond; slower rates skip host ticks.
-  int32_t ms_into_tick = 0;
+  // Atomic: a game taken as a snapshot reads it while the tick thread runs.
+  std::atomic<int32_t> ms_into_tick{0};
   // Slots above the highest ever set since the start are all free: the
   // walks stop there (most screens use the first few).
   std::atomic<int32_t> top{0};

@@ -8,12 +8,14 @@
 #include <optional>
 
 #include "base/cave_format.hpp"
+#include "game/recorder.hpp"
 #include "game/scan.hpp"
 #include "game/session.hpp"
 #include "game/snapshot.hpp"
 #include "game/view.hpp"
 #include "platform/sound.hpp"
 #include "platform/window.hpp"
+#include "resources/recordings.hpp"
 #include "test_host.hpp"
 
 namespace qz {
@@ -173,6 +175,63 @@ TEST(OverviewTest, OpensOnlyOnACaveUnderWayAndF12StillLeaves) {
   EXPECT_EQ(phase, 4);
   EXPECT_FALSE(OverviewShowing());
   EXPECT_EQ(session.cave_number, 1);  // left, not on to the next cave
+}
+
+// A look at the whole cave is kept in the cave's recording like any key,
+// and the recording plays back to the same end.
+TEST(OverviewTest, ARecordedLookPlaysBackToTheSameEnd) {
+  testing::ScopedHeadlessHost scoped;
+  HeadlessHost& host = scoped.host;
+  host.SetStartTimeOfDay(20000000);
+  host.SetRecordSound(false);
+  host.SetTimeLimit(10 * 60 * 1000);
+  InitSoundTable();
+  ASSERT_EQ(StartTickClock(512), 0);
+  episode.Cave(1) = WideCave();
+  input = InputState{};
+  static std::optional<Recording> kept;
+  kept.reset();
+  static const RecordingSink sink{nullptr,
+                                  [](const Recording& r) { kept = r; }};
+  SetRecordingSink(&sink);
+  int phase = 0;
+  uint32_t at = 0;
+  auto hold = [&](uint32_t when, int key, bool down) {
+    host.AddEvent(
+        when, {down ? HostEventType::kKeyDown : HostEventType::kKeyUp, key});
+  };
+  host.SetOnPump([&] {
+    const uint32_t now = host.Ticks();
+    if (phase == 0 && session.game_state == kPlaying) {
+      hold(now, vk::kRight, true);
+      host.AddKeyPress(now + 700, kWholeCaveKey);
+      host.AddKeyPress(now + 4000, kWholeCaveKey);
+      hold(now + 4500, vk::kRight, false);
+      hold(now + 4600, vk::kDown, true);
+      hold(now + 5600, vk::kDown, false);
+      at = now + 7000, phase = 1;
+    } else if (phase == 1 && now >= at) {
+      host.AddKeyPress(now, vk::kF12);
+      phase = 2;
+    }
+  });
+  session.cave_number = 1;
+  PlayCaves(1, true);
+  host.SetOnPump(nullptr);
+  SetRecordingSink(nullptr);
+  ASSERT_EQ(phase, 2);
+  ASSERT_TRUE(kept.has_value());
+  int tabs = 0;
+  for (const RecordedKey& k : kept->keys) tabs += k.key == kWholeCaveKey;
+  EXPECT_EQ(tabs, 2);
+  ASSERT_NE(kept->end_tiles, WideCave().map);
+
+  input = InputState{};
+  PlayRecording(*kept, false);
+  EXPECT_EQ(grid.tiles, kept->end_tiles);
+  EXPECT_EQ(session.score, kept->end_score);
+  EXPECT_EQ(session.time_left, kept->end_time_left);
+  EXPECT_FALSE(OverviewShowing());
 }
 
 TEST(OverviewTest, TheCaveIsShrunkByWholePixelsAndCentred) {

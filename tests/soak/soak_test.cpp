@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "game/overview.hpp"
+#include "game/practice.hpp"
 #include "game/session.hpp"
 #include "platform/display.hpp"
 #include "platform/font.hpp"
@@ -51,10 +53,11 @@ TEST(ThreadSoak, DISABLED_RandomKeysOnRealTime) {
 
   const uint32_t end_at = host.Ticks() + SoakMillis();
   std::mt19937 random(12345);
-  const int keys[] = {vk::kLeft,  vk::kUp,    vk::kRight, vk::kDown,
-                      vk::kSpace, vk::kLeft,  vk::kRight, vk::kPause,
-                      vk::kF11,   'N',        vk::kDown,  vk::kEscape,
-                      vk::kSpace, vk::kSpace, vk::kUp};
+  const int keys[] = {
+      vk::kLeft,     vk::kUp,      vk::kRight,        vk::kDown,  vk::kSpace,
+      vk::kLeft,     vk::kRight,   vk::kPause,        vk::kF11,   'N',
+      vk::kDown,     vk::kEscape,  vk::kSpace,        vk::kSpace, vk::kUp,
+      kWholeCaveKey, kSnapshotKey, kBackToSnapshotKey};
   uint32_t next_key = 0;
   bool ending = false;
   host.SetOnPump([&] {
