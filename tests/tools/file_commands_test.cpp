@@ -329,5 +329,44 @@ TEST_F(FileCommands, EveryCommandHelpsAndRefusesBadArguments) {
   EXPECT_EQ(Tool("info missing.epi").status, 1);
 }
 
+// simulate --still yes counts the scans of a route in which no hero moves,
+// except Space's moves, which act in place on purpose, and stops counting
+// once the hero is out.
+TEST_F(FileCommands, SimulateCountsTheScansTheHeroStandsStill) {
+  std::string map =
+      "TIME 60\nREQUIRE 1\nDPOINTS 5\nWIDTH 20\nHEIGHT 14\n"
+      "MAPSTART\nWWWWWWWWWWWWWWWWWWWW\nWP.d.X.............W\n";
+  for (int row = 3; row < 14; ++row) map += "W..................W\n";
+  map += "WWWWWWWWWWWWWWWWWWWW\nMAPEND\n";
+  folder_.Write("still.map", {map.begin(), map.end()});
+  const struct {
+    const char* moves;
+    const char* route;    // "route_scans": ...
+    const char* total;    // "still_scans": ...
+    const char* longest;  // "still_longest": ...
+  } cases[] = {
+      {"DDLL", "4", "2", "2"},      // both steps left run into the wall
+      {"D...U", "5", "3", "3"},     // waiting
+      {"UUUD", "4", "3", "3"},      // pushing against a wall
+      {"rrrR", "4", "0", "0"},      // digging in place with Space
+      {"RRRR....", "4", "0", "0"},  // out through the exit at scan 4
+      {"R..R.D..", "8", "5", "2"},  // two stretches
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moves);
+    const ToolRun run = Tool(std::string("simulate --map still.map --still yes "
+                                         "--moves ") +
+                             c.moves);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const auto& [field, value] :
+         {std::pair{"route_scans", c.route}, std::pair{"still_scans", c.total},
+          std::pair{"still_longest", c.longest}}) {
+      const std::string want = "\"" + std::string(field) + "\": " + value + ",";
+      EXPECT_NE(run.out.find(want), std::string::npos) << want << run.out;
+    }
+    EXPECT_NE(run.out.find("\"scan_ticks\": 160,"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace qz

@@ -1,20 +1,20 @@
 #!/usr/bin/env python3
 """Sets every built-in cave's TIME so that each episode has a shape: easy
-at cave A, tight at cave P, with short bonus intermissions.
+at cave A, tight at cave P, with bonus intermissions that stay bonuses, and
+so that the game grows tighter from episode to episode.
 
 usage: curve.py [--build DIR] [--dry-run] [EPISODE ...]
 
-The slack of a cave is its TIME over the seconds its fastest stored
-solution takes (at any of the nine times of day the solutions are proven
-at). The target slack runs in a straight line from cave A to cave P:
+The slack of a cave is its TIME over the seconds a stored solution takes.
+Chance follows the time of day, so the solutions are played at the nine
+times of day they are proven at and the curve is set on the MEDIAN of the
+nine: the target slack runs in a straight line from cave A to cave P of
+each episode (SPAN below), from the first episode's 3.2 to 2.5 down to the
+last's 2.2 to 1.4. The intermissions of every episode run from 3.0 down to
+2.2 (the first episode's no lower than 2.6).
 
-  first episode    3.5 to 2.6   (gentle throughout)
-  eighth episode   1.9 to 1.3   (the speed episode, never near-perfect)
-  all the others   3.0 to 1.35
-
-with the intermissions of each from 3.0 down to 1.6 (the first episode's
-no lower than 2.6). TIME never falls below what the slowest stored
-solution needs plus a few seconds.
+Whatever the target, TIME leaves 1.25 slack at the slowest of the nine
+times of day and a few seconds over it.
 
 A text map's TIME also sets the amoeba's life (TIME x AMOEBA / 100 game
 seconds before it sets into rock, and the base of its growth delay) and the
@@ -30,6 +30,7 @@ import json
 import math
 import os
 import re
+import statistics
 import subprocess
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -37,16 +38,21 @@ CAVES = [c for c in "ABCDEFGHIJKLMNOP"] + ["X1", "X2", "X3", "X4"]
 SEEDS = [0, 1, 3600000, 21600000, 36000000, 43200000, 54000000, 72000000, 86399999]
 EPISODES = ["QUARVEL1", "QUARVEL2", "QUARVEL3", "QUARVEL4", "QUARVEL5", "QUARVEL6",
             "QUARVEL7", "QUARVEL8", "QURVEL10", "QURVEL11"]
-SPAN = {"QUARVEL1": (3.5, 2.6), "QUARVEL8": (1.9, 1.3)}
-BREAKS = {"QUARVEL1": (3.0, 2.6), "QUARVEL8": (2.0, 1.5)}
+# Median slack at cave A and at cave P, by episode.
+SPAN = {"QUARVEL1": (3.2, 2.5), "QUARVEL2": (3.0, 1.6), "QUARVEL3": (2.9, 1.55),
+        "QUARVEL4": (2.8, 1.5), "QUARVEL5": (2.7, 1.5), "QUARVEL6": (2.6, 1.45),
+        "QUARVEL7": (2.5, 1.45), "QUARVEL8": (2.0, 1.4), "QURVEL10": (2.4, 1.4),
+        "QURVEL11": (2.2, 1.4)}
+BREAKS = {"QUARVEL1": (3.0, 2.6)}
+MIN_WORST = 1.25
 
 
 def target(episode, cave):
     if cave.startswith("X"):
-        first, last = BREAKS.get(episode, (3.0, 1.6))
+        first, last = BREAKS.get(episode, (3.0, 2.2))
         k = int(cave[1]) - 1
         return first + (last - first) * k / 3
-    first, last = SPAN.get(episode, (3.0, 1.35))
+    first, last = SPAN[episode]
     k = CAVES.index(cave)
     return first + (last - first) * k / 15
 
@@ -120,12 +126,14 @@ def main():
                 text = f.read()
             time = header(text, "TIME")
             used = used_seconds(a.build, episode, cave, time)
-            want = max(math.ceil(target(episode, cave) * min(used)),
-                       max(used) + max(3, math.ceil(max(used) * 0.05)))
+            median = statistics.median_low(used)
+            want = max(math.ceil(target(episode, cave) * median),
+                       math.ceil(MIN_WORST * max(used)), max(used) + 3)
             new = retime(text, want)
-            print(f"{episode} {cave:3} best {min(used):4} slowest {max(used):4}  "
-                  f"TIME {time:4} -> {header(new, 'TIME'):4}  "
-                  f"slack {header(new, 'TIME') / min(used):.2f}")
+            t = header(new, "TIME")
+            print(f"{episode} {cave:3} best {min(used):4} median {median:4} "
+                  f"slowest {max(used):4}  TIME {time:4} -> {t:4}  "
+                  f"slack {t / min(used):.2f} / {t / median:.2f} / {t / max(used):.2f}")
             if new != text and not a.dry_run:
                 old[cave] = text
                 with open(path, "w") as f:

@@ -1,6 +1,7 @@
 // quarvel-tool simulate: plays one cave through the real game session on
 // the headless host in virtual time, with one held key (or none) per scan
 // once the hero is in, and prints where the cave stands afterwards as JSON.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -29,7 +30,7 @@ namespace {
 constexpr char kHelp[] =
     "usage: quarvel-tool simulate --map FILE.MAP [--seed MS] [--moves STRING] "
     "[--scans N]\n"
-    "                              [--record FILE.rec]\n"
+    "                              [--record FILE.rec] [--still yes]\n"
     "       quarvel-tool simulate --cave-file FILE.LEV [...]\n"
     "       quarvel-tool simulate --episode FILE.EPI|*NAME --cave N [...]\n\n"
     "Plays a cave as the game's test play does, without a window and in "
@@ -57,7 +58,15 @@ constexpr char kHelp[] =
     "              (default 0). The same seed and moves always give the same\n"
     "              output.\n\n"
     "  --record FILE.rec   also write the run as a recording, which\n"
-    "              `quarvel-tool replay` plays back\n\n"
+    "              `quarvel-tool replay` plays back\n"
+    "  --still yes  also print how long the hero stands still: "
+    "\"route_scans\"\n"
+    "              (scans until the exit was entered, or all of them),\n"
+    "              \"still_scans\" (those of them in which no hero cell "
+    "changed\n"
+    "              and the move was not a Space move l r u d),\n"
+    "              \"still_longest\" (the most such scans in a row) and\n"
+    "              \"scan_ticks\" (160 in a cave, 80 in an intermission)\n\n"
     "Output fields: game_state, lives, score, time_left, diamonds_collected,\n"
     "diamonds_needed, diamond_value, amoeba_count, amoeba_time, "
     "magic_wall_time,\n"
@@ -81,6 +90,7 @@ struct Options {
   std::string moves;
   int64_t scans = -1;
   std::string record;
+  bool still = false;
 };
 
 enum class Phase { kWaitingForHero, kMoving, kDone };
@@ -95,6 +105,9 @@ struct RunState {
   bool snapshot_taken = false;
   Snapshot snapshot;
   HeldKeys held;
+  // Where the heroes stood after the last scan, for --still.
+  std::vector<int> heroes;
+  int64_t route_scans = 0, still_scans = 0, still_run = 0, still_longest = 0;
 };
 RunState run;
 
@@ -120,6 +133,30 @@ char MoveOf(int64_t index) {
                                                         : '.';
 }
 
+std::vector<int> HeroCells() {
+  std::vector<int> out;
+  for (int y = 1; y <= grid.height; ++y)
+    for (int x = 1; x <= grid.width; ++x)
+      if (grid.tiles[CellIndex(x, y)] == tile::kHero)
+        out.push_back(CellIndex(x, y));
+  return out;
+}
+
+// A scan of the route stands still when no hero moved in it and its move
+// was not one of Space's, which act without moving on purpose.
+void CountStill(bool moving) {
+  std::vector<int> now = HeroCells();
+  if (moving && !run.completed) {
+    const char move = MoveOf(run.scans - 1);
+    const bool still = now == run.heroes && !(move >= 'a' && move <= 'z');
+    run.route_scans = run.scans;
+    run.still_run = still ? run.still_run + 1 : 0;
+    run.still_scans += still;
+    run.still_longest = std::max(run.still_longest, run.still_run);
+  }
+  run.heroes = std::move(now);
+}
+
 void Finish() {
   run.snapshot = TakeSnapshot();
   run.snapshot_taken = true;
@@ -134,8 +171,10 @@ void AfterScan() {
     if (session.game_state != kPlaying && run.host->Ticks() < kHeroWaitMs)
       return;
     run.phase = Phase::kMoving;
+    CountStill(false);
   } else {
     ++run.scans;
+    CountStill(true);
     const uint8_t state = session.game_state;
     if (state == kExitBonus || state == kExitDone) run.completed = true;
   }
@@ -191,6 +230,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o) {
       o->moves = v;
     } else if (a == "--record") {
       o->record = v;
+    } else if (a == "--still") {
+      if (v != "yes" && v != "no") return Fail("--still takes yes or no");
+      o->still = v == "yes";
     } else if (a == "--scans") {
       if (!ParseNumber(v, 0, 100000000, &n))
         return Fail("--scans takes a number from 0");
@@ -278,8 +320,20 @@ int RunSimulate(const std::vector<std::string>& args) {
   InstallHost(nullptr);
 
   // A cave that ended by itself is shown as it ended.
+  std::string extra;
+  if (o.still) {
+    char figures[200];
+    std::snprintf(figures, sizeof figures,
+                  "  \"route_scans\": %lld,\n  \"still_scans\": %lld,\n"
+                  "  \"still_longest\": %lld,\n  \"scan_ticks\": %d,\n",
+                  static_cast<long long>(run.route_scans),
+                  static_cast<long long>(run.still_scans),
+                  static_cast<long long>(run.still_longest),
+                  cave_number > 16 ? 80 : 160);
+    extra = figures;
+  }
   PrintCaveJson(run.snapshot_taken ? run.snapshot : TakeSnapshot(), run.scans,
-                run.completed, "");
+                run.completed, extra);
   if (!o.record.empty() && !g_record_written) {
     std::fprintf(stderr, "quarvel-tool simulate: cannot write %s\n",
                  Shown(o.record).c_str());
