@@ -48,6 +48,7 @@ constexpr int kPadAxis = 9;    // pad, axis (PadAxis), value
 constexpr int kClose = 10;
 constexpr int kPadDisconnect = 11;
 constexpr int kFileArrived = 12;  // its path from qz_arrived
+constexpr int kFocus = 13;        // 1 the page has the keyboard, 0 lost it
 }  // namespace page_event
 
 // Mouse buttons as the page packs them.
@@ -203,6 +204,10 @@ bool WebHost::TakePageEvent() {
       e.path.assign(path, static_cast<size_t>(n));
       break;
     }
+    case page_event::kFocus:
+      e.type =
+          raw[1] != 0 ? HostEventType::kFocusBack : HostEventType::kFocusLost;
+      break;
     case page_event::kClose:
       e.type = HostEventType::kClose;
       break;

@@ -122,6 +122,18 @@ try {
   check(hidden.changes.length === 1 && back.changes.length >= 2,
         `a hidden tab holds the cave (${hidden.changes.length - 1} changes of its time hidden, ${back.changes.length - 1} after)`);
 
+  // The page losing the keyboard is the desktop window losing the focus: the
+  // cave pauses, and stays paused when it comes back, until P. The status
+  // line says so (it keeps the words up for over two seconds at a time).
+  await page.evaluate(() => window.quarvel.send(13, 0));
+  await page.waitForTimeout(300);
+  await page.evaluate(() => window.quarvel.send(13, 1));
+  const paused = await watchFrames(page, 1800, { x: 0, y: 0, w: 320, h: 16 });
+  await page.keyboard.press('p');
+  const resumed = await watchFrames(page, 2600, { x: 152, y: 0, w: 48, h: 16 });
+  check(paused.changes.length === 1 && resumed.changes.length >= 2,
+        `losing the focus pauses the cave until P (${paused.changes.length - 1} changes paused, ${resumed.changes.length - 1} after P)`);
+
   // The editor's save, kept by the browser over a reload.
   await page.reload();
   await page.waitForFunction(() => window.quarvel?.shown > 0, null, { timeout: 20000 });

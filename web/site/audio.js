@@ -12,9 +12,10 @@ class QuarvelSound extends AudioWorkletProcessor {
   process(_inputs, outputs) {
     const out = outputs[0][0];
     let read = Atomics.load(this.ctl, AUDIO_READ);
-    const have = Atomics.load(this.ctl, AUDIO_WRITE) - read;
+    const have = (Atomics.load(this.ctl, AUDIO_WRITE) - read) | 0;  // wraps as the counts do
     const n = Math.min(have, out.length);
-    for (let i = 0; i < n; ++i, ++read) out[i] = this.ring[read % this.ring.length];
+    const mask = this.ring.length - 1;
+    for (let i = 0; i < n; ++i, read = (read + 1) | 0) out[i] = this.ring[read & mask];
     out.fill(0, n);
     Atomics.store(this.ctl, AUDIO_READ, read);
     for (let c = 1; c < outputs[0].length; ++c) outputs[0][c].set(out);

@@ -20,7 +20,8 @@ const INBOX_BYTES = 1 << 20;
 // The page's events (src/platform/web_host.cpp).
 const EV = {
   KEY_DOWN: 1, KEY_UP: 2, CHAR: 3, MOUSE_MOVE: 4, MOUSE_BUTTON: 5, VISIBLE: 6,
-  PAD_CONNECT: 7, PAD_BUTTON: 8, PAD_AXIS: 9, PAD_DISCONNECT: 11, FILE: 100,
+  PAD_CONNECT: 7, PAD_BUTTON: 8, PAD_AXIS: 9, PAD_DISCONNECT: 11, FOCUS: 13,
+  FILE: 100,
 };
 // What the player may bring in: the game's own file kinds.
 const KINDS = { epi: '', lev: '', map: '', rec: '' };
@@ -334,13 +335,19 @@ async function bringFiles(game, fileList) {
 
 function wireInput(game) {
   const canvas = $('screen');
+  const held = new Set();  // keys down, let go should the page lose the keyboard
   const keyHandler = (down) => (e) => {
     const vk = KEYS[e.code];
     // The browser keeps its own shortcuts (Ctrl or Cmd with a key).
     if (vk === undefined || e.ctrlKey || e.metaKey) return;
     e.preventDefault();
     game.startSound();
-    if (!down) { game.send(EV.KEY_UP, vk); return; }
+    if (!down) {
+      held.delete(vk);
+      game.send(EV.KEY_UP, vk);
+      return;
+    }
+    held.add(vk);
     game.send(EV.KEY_DOWN, vk, e.repeat ? 1 : 0);
     const ch = e.key.length === 1 ? e.key.codePointAt(0) : 0;
     if (ch > 0 && ch < 256 && !e.altKey) game.send(EV.CHAR, ch);
@@ -370,7 +377,13 @@ function wireInput(game) {
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   // A hidden tab is a display lost: the game stands paused until it is back.
   document.addEventListener('visibilitychange', () => game.send(EV.VISIBLE, document.hidden ? 0 : 1));
-  window.addEventListener('blur', () => { for (const vk of new Set(Object.values(KEYS))) game.send(EV.KEY_UP, vk); });
+  // Losing the keyboard is the desktop window's focus loss: a cave pauses.
+  window.addEventListener('blur', () => {
+    for (const vk of held) game.send(EV.KEY_UP, vk);
+    held.clear();
+    game.send(EV.FOCUS, 0);
+  });
+  window.addEventListener('focus', () => game.send(EV.FOCUS, 1));
 
   $('fullscreen').onclick = async () => {
     game.startSound();

@@ -80,11 +80,14 @@ self.onmessage = async ({ data: init }) => {
     },
     audio_rate: () => Atomics.load(ctl, C.AUDIO_RATE),
     audio_space: () =>
-      audio.length - (Atomics.load(ctl, C.AUDIO_WRITE) - Atomics.load(ctl, C.AUDIO_READ)),
+      audio.length - ((Atomics.load(ctl, C.AUDIO_WRITE) - Atomics.load(ctl, C.AUDIO_READ)) | 0),
     audio_push: (ptr, count) => {
       const samples = new Float32Array(memory.buffer, ptr, count);
       let write = Atomics.load(ctl, C.AUDIO_WRITE);
-      for (let i = 0; i < count; ++i, ++write) audio[write % audio.length] = samples[i];
+      // The counts run on through 32-bit wrap-around: the ring's length is
+      // a power of two, so a masked count finds the same place.
+      const mask = audio.length - 1;
+      for (let i = 0; i < count; ++i, write = (write + 1) | 0) audio[write & mask] = samples[i];
       Atomics.store(ctl, C.AUDIO_WRITE, write);
     },
   };
