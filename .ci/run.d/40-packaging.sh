@@ -108,7 +108,7 @@ mkdir -p "$files"
 tool=build-deb/quarvel-tool
 "$tool" pack-extract QUARVEL1.EPI "$files/Sent.EPI" >/dev/null
 cp "$files/Sent.EPI" "$files/from-a-friend"
-printf 'MAPSTART\nWPX\nMAPEND\n' >"$files/room.MAP"
+printf 'WIDTH 3\nHEIGHT 1\nMAPSTART\nWPX\nMAPEND\n' >"$files/room.MAP"
 "$tool" import "$files/room.MAP" "$files/room.lev" >/dev/null
 "$tool" simulate --map "$files/room.MAP" --moves RRR --record "$files/run.rec" >/dev/null
 cp "$files/room.lev" "$files/a-cave"
