@@ -169,19 +169,51 @@ TEST_F(OpenFileRun, EachKindDroppedOnTheTitleOpensWhereItBelongs) {
   ExpectNoCopies();
 }
 
-TEST_F(OpenFileRun, ACaveOrMapNamedAtStartOpensTheEditor) {
-  OpenAtStart(elsewhere.File("room.map"));
-  When(Editing, [] {
-    EXPECT_EQ(grid.width, 20);
-    EXPECT_EQ(grid.Tile(2, 2), tile::kHero);
-  });
-  LeaveEditorAndGame();
-  EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(Finished());
+// Caves, maps and recordings named at start and dropped on the title: a
+// cave or map is the editor's working cave, a recording plays, and the
+// title follows.
+struct KindCase {
+  const char* file;
+  int editor_width;  // 0: a recording, which plays
+};
+
+class KindRun : public OpenFileRun,
+                public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(KindRun, OpensFromTheCommandLineAndByADrop) {
+  const KindCase& c = GetParam();
+  for (const bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "dropped" : "named at start");
+    bool played = false;
+    watch = [&] { played = played || InGame(); };
+    if (dropped) {
+      Drop(elsewhere.File(c.file), OnTitle);
+    } else {
+      OpenAtStart(elsewhere.File(c.file));
+    }
+    if (c.editor_width != 0) {
+      When(Editing, [&] {
+        EXPECT_EQ(grid.width, c.editor_width);
+        EXPECT_EQ(grid.Tile(2, 2), tile::kHero);
+      });
+      LeaveEditorAndGame();
+    } else {
+      When(InGame, [] {});
+      KeyWhen(OnTitle, vk::kEscape);
+    }
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(Finished());
+    EXPECT_EQ(played, c.editor_width == 0);
+  }
 }
 
+INSTANTIATE_TEST_SUITE_P(Files, KindRun,
+                         ::testing::Values(KindCase{"box.LEV", 24},
+                                           KindCase{"room.map", 20},
+                                           KindCase{"run.rec", 0}));
+
 TEST_F(OpenFileRun, ADropWhereNoFileIsTakenIsRefusedAndForgotten) {
-  const int before = listings.selected_episode;
+  const int before = 1;  // the start-up's choice
   bool edited = false;
   watch = [&] { edited = edited || !On(EditorScreen::kClosed); };
   // In a game, on the help page and (for an episode) in the editor.
