@@ -5,18 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
-#include "base/cave_format.hpp"
-#include "game/recorder.hpp"
+#include "cave_run.hpp"
 #include "game/scan.hpp"
 #include "game/session.hpp"
 #include "game/snapshot.hpp"
 #include "game/view.hpp"
-#include "platform/sound.hpp"
 #include "platform/window.hpp"
-#include "resources/recordings.hpp"
-#include "test_host.hpp"
 
 namespace qz {
 namespace {
@@ -24,13 +18,7 @@ namespace {
 // Wider and taller than the screen, with a square and an amoeba that keep
 // moving (and drawing random numbers) whatever the hero does.
 CaveRecord WideCave() {
-  CaveRecord r = DefaultCaveRecord();
-  r.width = 40;
-  r.height = 22;
-  for (int x = 1; x <= 40; ++x)
-    for (int y = 1; y <= 22; ++y)
-      r.map[CellIndex(x, y)] =
-          x == 1 || y == 1 || x == 40 || y == 22 ? tile::kBlock : tile::kSand;
+  CaveRecord r = testing::BorderedSandCave(40, 22);
   r.map[CellIndex(5, 5)] = tile::kHero;
   for (int x = 8; x <= 30; x += 4) r.map[CellIndex(x, 4)] = tile::kRock;
   for (int x = 6; x <= 34; ++x) r.map[CellIndex(x, 12)] = tile::kEmpty;
@@ -48,17 +36,11 @@ enum class Look { kNone, kClosedWithTab, kClosedWithEsc };
 // hero came in; with a look at the whole cave from scan 6 for five
 // seconds, Right held all the while.
 GameSnapshot RunRoute(Look look) {
-  testing::ScopedHeadlessHost scoped;
-  HeadlessHost& host = scoped.host;
-  host.SetStartTimeOfDay(50000000);
-  host.SetRecordSound(false);
-  host.SetTimeLimit(10 * 60 * 1000);
-  InitSoundTable();
-  EXPECT_EQ(StartTickClock(512), 0);
+  testing::CaveHost cave(50000000);
+  HeadlessHost& host = cave.host;
   episode.Cave(1) = WideCave();
   session.cave_number = 1;
   session.hero_mode = 0;
-  input = InputState{};
   for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
                   &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
                   &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
@@ -69,10 +51,6 @@ GameSnapshot RunRoute(Look look) {
   while (session.game_state != kPlaying) GamePass();
 
   const uint64_t base = scan_watch.scans;
-  auto key = [&](int k, bool down) {
-    host.AddEvent(host.Ticks(),
-                  {down ? HostEventType::kKeyDown : HostEventType::kKeyUp, k});
-  };
   const struct {
     uint64_t scan;
     int key;
@@ -87,7 +65,7 @@ GameSnapshot RunRoute(Look look) {
     GamePass();
     const uint64_t k = scan_watch.scans - base;
     while (next < std::size(route) && k >= route[next].scan) {
-      key(route[next].key, route[next].down);
+      cave.Hold(host.Ticks(), route[next].key, route[next].down);
       ++next;
     }
     if (looked || k < 6) continue;
@@ -138,15 +116,10 @@ TEST(OverviewTest, TheCaveStandsStillWhileItShowsAndGoesOnAsWithoutALook) {
 // the count at the exit runs; F12 leaves the cave from the view as from
 // anywhere.
 TEST(OverviewTest, OpensOnlyOnACaveUnderWayAndF12StillLeaves) {
-  testing::ScopedHeadlessHost scoped;
-  HeadlessHost& host = scoped.host;
-  host.SetRecordSound(false);
-  host.SetTimeLimit(10 * 60 * 1000);
-  InitSoundTable();
-  ASSERT_EQ(StartTickClock(512), 0);
+  testing::CaveHost cave(0);
+  HeadlessHost& host = cave.host;
   episode.Cave(1) = WideCave();
   session.cave_number = 1;
-  input = InputState{};
   int phase = 0;
   host.SetOnPump([&] {
     const uint32_t now = host.Ticks();
@@ -180,35 +153,21 @@ TEST(OverviewTest, OpensOnlyOnACaveUnderWayAndF12StillLeaves) {
 // A look at the whole cave is kept in the cave's recording like any key,
 // and the recording plays back to the same end.
 TEST(OverviewTest, ARecordedLookPlaysBackToTheSameEnd) {
-  testing::ScopedHeadlessHost scoped;
-  HeadlessHost& host = scoped.host;
-  host.SetStartTimeOfDay(20000000);
-  host.SetRecordSound(false);
-  host.SetTimeLimit(10 * 60 * 1000);
-  InitSoundTable();
-  ASSERT_EQ(StartTickClock(512), 0);
+  testing::CaveHost cave(20000000);
+  HeadlessHost& host = cave.host;
   episode.Cave(1) = WideCave();
-  input = InputState{};
-  static std::optional<Recording> kept;
-  kept.reset();
-  static const RecordingSink sink{nullptr,
-                                  [](const Recording& r) { kept = r; }};
-  SetRecordingSink(&sink);
+  testing::KeptRecording kept;
   int phase = 0;
   uint32_t at = 0;
-  auto hold = [&](uint32_t when, int key, bool down) {
-    host.AddEvent(
-        when, {down ? HostEventType::kKeyDown : HostEventType::kKeyUp, key});
-  };
   host.SetOnPump([&] {
     const uint32_t now = host.Ticks();
     if (phase == 0 && session.game_state == kPlaying) {
-      hold(now, vk::kRight, true);
+      cave.Hold(now, vk::kRight, true);
       host.AddKeyPress(now + 700, kWholeCaveKey);
       host.AddKeyPress(now + 4000, kWholeCaveKey);
-      hold(now + 4500, vk::kRight, false);
-      hold(now + 4600, vk::kDown, true);
-      hold(now + 5600, vk::kDown, false);
+      cave.Hold(now + 4500, vk::kRight, false);
+      cave.Hold(now + 4600, vk::kDown, true);
+      cave.Hold(now + 5600, vk::kDown, false);
       at = now + 7000, phase = 1;
     } else if (phase == 1 && now >= at) {
       host.AddKeyPress(now, vk::kF12);
@@ -218,19 +177,14 @@ TEST(OverviewTest, ARecordedLookPlaysBackToTheSameEnd) {
   session.cave_number = 1;
   PlayCaves(1, true);
   host.SetOnPump(nullptr);
-  SetRecordingSink(nullptr);
   ASSERT_EQ(phase, 2);
-  ASSERT_TRUE(kept.has_value());
+  ASSERT_TRUE(kept.recording().has_value());
+  const Recording& rec = *kept.recording();
   int tabs = 0;
-  for (const RecordedKey& k : kept->keys) tabs += k.key == kWholeCaveKey;
+  for (const RecordedKey& k : rec.keys) tabs += k.key == kWholeCaveKey;
   EXPECT_EQ(tabs, 2);
-  ASSERT_NE(kept->end_tiles, WideCave().map);
-
-  input = InputState{};
-  PlayRecording(*kept, false);
-  EXPECT_EQ(grid.tiles, kept->end_tiles);
-  EXPECT_EQ(session.score, kept->end_score);
-  EXPECT_EQ(session.time_left, kept->end_time_left);
+  ASSERT_NE(rec.end_tiles, WideCave().map);
+  testing::ExpectPlaysBackAsRecorded(rec);
   EXPECT_FALSE(OverviewShowing());
 }
 

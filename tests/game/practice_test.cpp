@@ -6,20 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
-#include <vector>
-
-#include "base/cave_format.hpp"
-#include "game/recorder.hpp"
+#include "cave_run.hpp"
 #include "game/session.hpp"
 #include "game/snapshot.hpp"
 #include "game/status_line.hpp"
 #include "game/view.hpp"
-#include "platform/sound.hpp"
 #include "platform/window.hpp"
 #include "resources/recordings.hpp"
-#include "test_host.hpp"
 
 namespace qz {
 namespace {
@@ -27,11 +20,7 @@ namespace {
 // A corridor of diamonds to the exit, rocks below it, an amoeba that draws from
 // the random stream as it grows and a square on its rounds.
 CaveRecord PracticeCave() {
-  CaveRecord r = DefaultCaveRecord();
-  for (int x = 1; x <= 20; ++x)
-    for (int y = 1; y <= 14; ++y)
-      r.map[CellIndex(x, y)] =
-          x == 1 || y == 1 || x == 20 || y == 14 ? tile::kBlock : tile::kSand;
+  CaveRecord r = testing::BorderedSandCave(20, 14);
   r.map[CellIndex(3, 7)] = tile::kHero;
   for (int x = 4; x <= 17; ++x) r.map[CellIndex(x, 7)] = tile::kEmpty;
   // Rocks that come down beside the corridor once the hero digs under them.
@@ -65,18 +54,12 @@ void ExpectSameGame(const GameSnapshot& a, const GameSnapshot& b) {
 }
 
 struct PracticeTest : ::testing::Test {
-  testing::ScopedHeadlessHost scoped;
-  HeadlessHost& host = scoped.host;
+  testing::CaveHost cave{30000000};
+  HeadlessHost& host = cave.host;
 
   void SetUp() override {
-    host.SetStartTimeOfDay(30000000);
-    host.SetRecordSound(false);
-    host.SetTimeLimit(20 * 60 * 1000);
-    InitSoundTable();
-    ASSERT_EQ(StartTickClock(512), 0);
-    for (auto& cave : episode.caves) cave = PracticeCave();
+    for (auto& c : episode.caves) c = PracticeCave();
     session.cave_number = 1;
-    input = InputState{};
   }
 
   void Begin() {
@@ -88,10 +71,7 @@ struct PracticeTest : ::testing::Test {
     EndCave();
     EndGame();
   }
-  void Hold(uint32_t at, int key, bool down) {
-    host.AddEvent(
-        at, {down ? HostEventType::kKeyDown : HostEventType::kKeyUp, key});
-  }
+  void Hold(uint32_t at, int key, bool down) { cave.Hold(at, key, down); }
   void RunFor(uint32_t ms) {
     const uint32_t until = host.Ticks() + ms;
     while (host.Ticks() < until) GamePass();
@@ -226,11 +206,7 @@ TEST_F(PracticeTest, APracticeGameNeverCountsForTheHighScoreTable) {
 // A practice game's cave is recorded with the keys that went back, and
 // plays back to the same end: every tile, the score, the lives, the time.
 TEST_F(PracticeTest, APracticeGamesRecordingPlaysBackAsItWent) {
-  static std::optional<Recording> kept;
-  kept.reset();
-  static const RecordingSink sink{nullptr,
-                                  [](const Recording& r) { kept = r; }};
-  SetRecordingSink(&sink);
+  testing::KeptRecording kept;
   int phase = 0;
   uint32_t at = 0;
   host.SetOnPump([&] {
@@ -253,10 +229,9 @@ TEST_F(PracticeTest, APracticeGamesRecordingPlaysBackAsItWent) {
   session.cave_number = 1;
   PlayCaves(1, true);
   host.SetOnPump(nullptr);
-  SetRecordingSink(nullptr);
   ASSERT_EQ(phase, 3);
-  ASSERT_TRUE(kept.has_value());
-  const Recording rec = *kept;
+  ASSERT_TRUE(kept.recording().has_value());
+  const Recording rec = *kept.recording();
   EXPECT_EQ(rec.end, RecordingEnd::kCompleted);
   EXPECT_NE(rec.flags & rec_flag::kPractice, 0);
   EXPECT_EQ(rec.flags & rec_flag::kPracticeFromStart, 0);
@@ -265,13 +240,7 @@ TEST_F(PracticeTest, APracticeGamesRecordingPlaysBackAsItWent) {
   straight.flags = 0;
   EXPECT_FALSE(BetterRun(rec, straight));
 
-  // Later, with nothing left of the first run.
-  input = InputState{};
-  PlayRecording(rec, false);
-  EXPECT_EQ(grid.tiles, rec.end_tiles);
-  EXPECT_EQ(session.score, rec.end_score);
-  EXPECT_EQ(session.lives, rec.end_lives);
-  EXPECT_EQ(session.time_left, rec.end_time_left);
+  testing::ExpectPlaysBackAsRecorded(rec);
   EXPECT_TRUE(PracticeGame());
 }
 

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/cave_format.hpp"
+#include "cave_run.hpp"
 #include "game/session.hpp"
 #include "platform/sound.hpp"
 #include "platform/window.hpp"
-#include "test_host.hpp"
 
 namespace qz {
 namespace {
@@ -16,11 +15,7 @@ namespace {
 // Rocks to push, an amoeba that reseeds from the clock as it grows, and a
 // square on its rounds: every stream a pass draws from is in play.
 CaveRecord BusyCave() {
-  CaveRecord r = DefaultCaveRecord();
-  for (int x = 1; x <= 20; ++x)
-    for (int y = 1; y <= 14; ++y)
-      r.map[CellIndex(x, y)] =
-          x == 1 || y == 1 || x == 20 || y == 14 ? tile::kBlock : tile::kSand;
+  CaveRecord r = testing::BorderedSandCave(20, 14);
   r.map[CellIndex(3, 7)] = tile::kHero;
   for (int x = 5; x <= 17; x += 3) r.map[CellIndex(x, 7)] = tile::kRock;
   for (int x = 4; x <= 18; ++x)

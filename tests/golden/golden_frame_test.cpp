@@ -11,6 +11,7 @@
 #include "game/session.hpp"
 #include "game/view.hpp"
 #include "golden.hpp"
+#include "golden_cave.hpp"
 #include "platform/display.hpp"
 #include "platform/font.hpp"
 #include "platform/sound.hpp"
@@ -110,30 +111,8 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
   const std::map<uint32_t, std::string> shots = {{400, "cave-uncovering"},
                                                  {5000, "cave-waiting"}};
   const std::string running = "cave-running";
-  testing::ScopedHeadlessHost scoped;
-  HeadlessHost& host = scoped.host;
-  host.SetStartTimeOfDay(12 * 3600 * 1000);
-  host.SetRecordSound(false);
-  host.SetTimeLimit(60 * 1000);
-  ASSERT_TRUE(StartDevices());
-  ASSERT_TRUE(LoadFont());
-  LoadSounds();
-  const FileList saved_episodes = listings.episodes;
-  const FileList saved_tilesets = listings.tilesets;
-  listings.episodes.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1}};
-  listings.selected_episode = 1;
-  listings.tilesets.entries.clear();
-  episode.Cave(1) = GoldenCave();
-  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
-                  &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
-                  &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
-                  &anim.bonus_frame})
-    *c = 1;
-  anim.anim_tick = 0;
-  // Nothing left over from an earlier run may steer this one.
-  session.hero_mode = 0;
-  input = InputState{};
-  ASSERT_EQ(StartTickClock(512), 0);
+  testing::GoldenCaveRun run(GoldenCave());
+  HeadlessHost& host = run.host;
 
   std::map<std::string, std::vector<uint16_t>> frames;
   int step = 0;  // how far the script has gone
@@ -160,14 +139,7 @@ TEST(GoldenFrameTest, FixedCaveLooksAsRecorded) {
       ++step;
     }
   });
-  session.cave_number = 1;
-  PlayCaves(1, false);
-  StopTickClock();
-  ReleaseSoundCopies();
-  FreeFont();
-  StopDevices();
-  listings.episodes = saved_episodes;
-  listings.tilesets = saved_tilesets;
+  run.Play();
 
   std::vector<std::string> names;
   for (const auto& [time, name] : shots) names.push_back(name);

@@ -9,16 +9,9 @@
 
 #include "game/overview.hpp"
 #include "game/session.hpp"
-#include "game/view.hpp"
 #include "golden.hpp"
-#include "platform/display.hpp"
-#include "platform/font.hpp"
-#include "platform/sound.hpp"
-#include "platform/timer.hpp"
+#include "golden_cave.hpp"
 #include "platform/window.hpp"
-#include "resources/listings.hpp"
-#include "resources/pack_loaders.hpp"
-#include "test_host.hpp"
 
 namespace qz {
 namespace {
@@ -61,29 +54,8 @@ CaveRecord LargestCave() {
 }
 
 TEST(GoldenOverviewTest, TheLargestCaveShowsWhole) {
-  testing::ScopedHeadlessHost scoped;
-  HeadlessHost& host = scoped.host;
-  host.SetStartTimeOfDay(12 * 3600 * 1000);
-  host.SetRecordSound(false);
-  host.SetTimeLimit(60 * 1000);
-  ASSERT_TRUE(StartDevices());
-  ASSERT_TRUE(LoadFont());
-  LoadSounds();
-  const FileList saved_episodes = listings.episodes;
-  const FileList saved_tilesets = listings.tilesets;
-  listings.episodes.entries = {{"QUARVEL1", "*QUARVEL1.EPI", 1}};
-  listings.selected_episode = 1;
-  listings.tilesets.entries.clear();
-  episode.Cave(1) = LargestCave();
-  for (auto* c : {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
-                  &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
-                  &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
-                  &anim.bonus_frame})
-    *c = 1;
-  anim.anim_tick = 0;
-  session.hero_mode = 0;
-  input = InputState{};
-  ASSERT_EQ(StartTickClock(512), 0);
+  testing::GoldenCaveRun run(LargestCave());
+  HeadlessHost& host = run.host;
 
   std::map<std::string, std::vector<uint16_t>> frames;
   int step = 0;
@@ -102,14 +74,7 @@ TEST(GoldenOverviewTest, TheLargestCaveShowsWhole) {
       ++step;
     }
   });
-  session.cave_number = 1;
-  PlayCaves(1, false);
-  StopTickClock();
-  ReleaseSoundCopies();
-  FreeFont();
-  StopDevices();
-  listings.episodes = saved_episodes;
-  listings.tilesets = saved_tilesets;
+  run.Play();
   ASSERT_EQ(step, 3);
   testing::CheckGoldenFrames({"cave-overview"}, frames);
 }
