@@ -87,6 +87,16 @@ void AnimationTick() {
   if (t % 4 == 0) Step(anim.bonus_frame, 10);
 }
 
+void ResetAnimationCounters() {
+  anim.anim_tick = 0;
+  for (auto* frame :
+       {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
+        &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
+        &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
+        &anim.bonus_frame})
+    *frame = 1;
+}
+
 void ScrollTick() {
   // The cave's size changes at set-up, which holds the lock.
   std::lock_guard<std::mutex> lock(CaveLock());

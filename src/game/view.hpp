@@ -27,6 +27,9 @@ extern AnimationCounters anim;
 
 void AnimationTick();
 void ScrollTick();
+// Every counter back to where a newly started program has it (the counters
+// run on from cave to cave, and the uncovering follows one of them).
+void ResetAnimationCounters();
 // One whole frame of the running cave.
 void DrawCaveView();
 

@@ -145,6 +145,24 @@ void RestoreCountdowns(const TickCounts& counts, int32_t first, int32_t last) {
 
 namespace {
 
+// Calls `f` on every slot that is set and enabled, up to the highest set.
+template <typename F>
+void ForEachRunningSlot(F&& f) {
+  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
+  for (int32_t i = 0; i < top; ++i) {
+    SoftTimer& s = tick_clock.slots[i];
+    if (s.in_use.load(std::memory_order_acquire) != 0 &&
+        s.enabled.load(std::memory_order_acquire) != 0)
+      f(s);
+  }
+}
+
+// Ticks from now to the walk of the table that follows.
+int64_t FirstWalk() {
+  const int64_t period = std::max<int32_t>(tick_clock.period_ms, 1);
+  return std::max<int64_t>(1, period - tick_clock.ms_into_tick);
+}
+
 // `marked`: the walk is marked for WaitOutTickWalk, which another thread may
 // be in; a walk on the loop's own thread needs no marks.
 template <bool marked>
@@ -201,41 +219,30 @@ uint32_t TicksUntilHandler(uint32_t most) {
   const int64_t period = std::max<int32_t>(tick_clock.period_ms, 1);
   // The walk of the table comes at the tick that brings ms_into_tick up to
   // the period, then every period after it.
-  const int64_t first = std::max<int64_t>(1, period - tick_clock.ms_into_tick);
+  const int64_t first = FirstWalk();
   int64_t best = most;
-  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
-  for (int32_t i = 0; i < top; ++i) {
-    const SoftTimer& s = tick_clock.slots[i];
-    if (s.in_use.load(std::memory_order_acquire) == 0 ||
-        s.enabled.load(std::memory_order_acquire) == 0)
-      continue;
+  ForEachRunningSlot([&](const SoftTimer& s) {
     // A countdown at or below 0 steps away from 0 and never calls.
     const int32_t countdown = s.countdown.load(std::memory_order_relaxed);
-    if (countdown <= 0) continue;
-    best = std::min(best, first + (countdown - 1) * period);
-  }
+    if (countdown > 0) best = std::min(best, first + (countdown - 1) * period);
+  });
   return static_cast<uint32_t>(best);
 }
 
 void PassQuietTicks(uint32_t ms) {
   const int32_t period = std::max<int32_t>(tick_clock.period_ms, 1);
-  const int64_t first = std::max<int64_t>(1, period - tick_clock.ms_into_tick);
+  const int64_t first = FirstWalk();
   if (ms < first) {
     tick_clock.ms_into_tick += static_cast<int32_t>(ms);
     return;
   }
   const int64_t walks = 1 + (ms - first) / period;
   tick_clock.ms_into_tick = static_cast<int32_t>((ms - first) % period);
-  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
-  for (int32_t i = 0; i < top; ++i) {
-    SoftTimer& s = tick_clock.slots[i];
-    if (s.in_use.load(std::memory_order_acquire) == 0 ||
-        s.enabled.load(std::memory_order_acquire) == 0)
-      continue;
+  ForEachRunningSlot([&](SoftTimer& s) {
     s.countdown.store(static_cast<int32_t>(
                           s.countdown.load(std::memory_order_relaxed) - walks),
                       std::memory_order_relaxed);
-  }
+  });
 }
 
 void WakeBy(uint32_t tick) {

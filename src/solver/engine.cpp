@@ -91,13 +91,7 @@ bool Engine::Run(const CaveRecord& record, int cave_number, uint32_t seed,
   // among them) would go on from where it left them; a new program starts
   // with none down and every counter at its start.
   input = InputState{};
-  anim.anim_tick = 0;
-  for (auto* frame :
-       {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
-        &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
-        &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
-        &anim.bonus_frame})
-    *frame = 1;
+  ResetAnimationCounters();
 
   Engine engine(host);
   engine.width_ = std::clamp<int>(record.width, 0, kMaxWidth);

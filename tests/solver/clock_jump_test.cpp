@@ -56,13 +56,7 @@ std::vector<GameSnapshot> Play(bool jump, int cave_number) {
   session.cave_number = cave_number;
   input = InputState{};
   // The animation counters run on from game to game: both runs start alike.
-  anim.anim_tick = 0;
-  for (auto* frame :
-       {&anim.hero_frame, &anim.run_frame, &anim.exit_frame,
-        &anim.diamond_frame, &anim.magic_frame, &anim.amoeba_frame,
-        &anim.square_frame, &anim.butterfly_frame, &anim.cover_frame,
-        &anim.bonus_frame})
-    *frame = 1;
+  ResetAnimationCounters();
   const int keys[] = {vk::kRight, vk::kDown, vk::kRight, vk::kUp, vk::kLeft};
   uint32_t at = 3001;
   for (int round = 0; round < 6; ++round)
