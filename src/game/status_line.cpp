@@ -59,16 +59,12 @@ void Counters(const ViewState& v, StatusLine& line) {
     line.Add(216, Number(v.score, 6), kStatusWhite);
 }
 
-// Where a snapshot's mark goes on this line: a gap that hides nothing,
-// between the time and the score, in the blank before a one-digit number
-// of lives, or after "TEST CAVE"; 0 where the line has none.
-int32_t MarkPlace(const ViewState& v, const StatusLine& line) {
-  for (int i = 0; i < line.count; ++i)
-    if (line.texts[i].x == 152 && line.texts[i].text.size() == 3) return 200;
-  const bool introduction = v.game_state == kUncovering ||
-                            v.game_state == kWaiting ||
-                            v.game_state == kEntering;
-  if (!introduction) return 0;
+// Where a snapshot's mark goes: a gap of the line that hides nothing.
+// Between the time and the score on the counters' line; on the cave's
+// introduction in the blank before a one-digit number of lives, or after
+// "TEST CAVE". 0: the line has no such gap.
+constexpr int32_t kCountersMarkX = 200;
+int32_t IntroductionMarkX(const ViewState& v) {
   if (v.test_mode != 0) return 240;
   if (IsIntermission(v.cave_number)) return 0;
   return v.lives >= 0 && v.lives < 10 ? 152 : 0;
@@ -133,23 +129,29 @@ StatusLine StatusLineTexts(const ViewState& v) {
   // The blinking texts count in AnimationTick's ticks; unsigned, so the
   // count may run past its top without the blinking stopping.
   const auto tick = static_cast<uint32_t>(v.anim_tick);
+  int32_t mark_x = 0;
+  auto counters = [&] {
+    Counters(v, line);
+    mark_x = kCountersMarkX;
+  };
   switch (v.game_state) {
     case kUncovering:
     case kWaiting:
     case kEntering:
       Introduction(v, line);
+      mark_x = IntroductionMarkX(v);
       break;
     case kPaused:
       if ((tick & 512) == 0)
         line.Add(8, "PAUSE KEY TO RESUME", kStatusWhite);
       else
-        Counters(v, line);
+        counters();
       break;
     case kOutOfTime:
       if (tick % 512 < 256)
         line.Add(72, "OUT OF TIME", kStatusWhite);
       else
-        Counters(v, line);
+        counters();
       break;
     case kConfirmEnd:
       line.Add(40, "END GAME? (Y/N)", kStatusWhite);
@@ -158,10 +160,10 @@ StatusLine StatusLineTexts(const ViewState& v) {
       line.Add(24, "G A M E   O V E R", kStatusWhite);
       break;
     default:  // playing, dead, exit bonus and its end
-      Counters(v, line);
+      counters();
       break;
   }
-  SnapshotMark(v, MarkPlace(v, line), line);
+  SnapshotMark(v, mark_x, line);
   return line;
 }
 
