@@ -244,5 +244,48 @@ TEST_F(PracticeTest, APracticeGamesRecordingPlaysBackAsItWent) {
   EXPECT_TRUE(PracticeGame());
 }
 
+// The caves after the one that went back are practice from their start:
+// they say so before the hero comes in, their recordings say so, and their
+// playback is practice from its first frame.
+TEST_F(PracticeTest, TheNextCaveIsPracticeFromItsStart) {
+  testing::KeptRecording kept;
+  int phase = 0;
+  std::string introduction;
+  host.SetOnPump([&] {
+    const uint32_t now = host.Ticks();
+    if (phase == 0 && session.game_state == kPlaying) {
+      host.AddKeyPress(now, kSnapshotKey);
+      host.AddKeyPress(now + 300, kBackToSnapshotKey);
+      Hold(now + 500, vk::kRight, true);
+      phase = 1;
+    } else if (phase == 1 && session.cave_number == 2) {
+      Hold(now, vk::kRight, false);
+      phase = 2;
+    } else if (phase == 2 && session.game_state == kWaiting) {
+      ViewState v;
+      TakeViewState(&v);
+      introduction = StatusLineTexts(v).texts[0].text;
+      host.AddKeyPress(now, vk::kF12);
+      phase = 3;
+    }
+  });
+  EXPECT_FALSE(PlayCaves(1, false));
+  host.SetOnPump(nullptr);
+  ASSERT_EQ(phase, 3);
+  EXPECT_EQ(introduction, "PRACTICE,");
+  ASSERT_TRUE(kept.recording().has_value());
+  const Recording& rec = *kept.recording();
+  EXPECT_EQ(rec.cave_number, 2);
+  EXPECT_EQ(rec.flags & (rec_flag::kPractice | rec_flag::kPracticeFromStart),
+            rec_flag::kPractice | rec_flag::kPracticeFromStart);
+  bool practice_at_start = false;
+  host.SetOnPump([&] {
+    if (session.game_state == kUncovering) practice_at_start = PracticeGame();
+  });
+  testing::ExpectPlaysBackAsRecorded(rec);
+  host.SetOnPump(nullptr);
+  EXPECT_TRUE(practice_at_start);
+}
+
 }  // namespace
 }  // namespace qz
