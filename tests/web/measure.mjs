@@ -47,8 +47,15 @@ const server = spawn(process.execPath, [join(here, '../../web/serve.mjs'), resol
                      { stdio: ['ignore', 'pipe', 'inherit'] });
 await new Promise((ok) => server.stdout.once('data', ok));
 const chromiumPath = process.env.QZ_CHROMIUM || execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+// Every process under this one but the server: the browser's.
+const browserPids = () => tree(process.pid).filter((p) => p !== process.pid && p !== server.pid);
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-const results = { first: [], fps: [], title: [], cave: [] };
+const results = { first: [], fps: [], title: [], cave: [], yard: [] };
+// The yardstick: the least a page showing such a picture does, a 320x240
+// canvas scaled as ours is and painted anew every animation frame.
+const YARDSTICK = `<canvas id=c width=320 height=240 style="width:640px;height:480px;image-rendering:pixelated"></canvas>
+<script>const x = c.getContext('2d', { alpha: false }), im = x.createImageData(320, 240); let n = 0;
+(function f() { new Uint32Array(im.data.buffer).fill(0xff000000 | (n++ & 255)); x.putImageData(im, 0, 0); requestAnimationFrame(f); })();</script>`;
 try {
   for (let run = 0; run < runs; ++run) {
     const browser = await chromium.launch({
@@ -60,8 +67,7 @@ try {
     await page.waitForFunction(() => window.quarvel?.firstFrameAt > 0, null, { timeout: 20000 });
     results.first.push(await page.evaluate(() => window.quarvel.firstFrameAt));
     await page.waitForTimeout(1000);
-    // Every process under this one but the server: the browser's.
-    const pids = tree(process.pid).filter((p) => p !== process.pid && p !== server.pid);
+    const pids = browserPids();
     const share = async () => {
       const c0 = cpuSeconds(pids);
       const f0 = await page.evaluate(() => window.quarvel.ctl[0]);
@@ -77,6 +83,15 @@ try {
     await page.keyboard.press('Space');
     await page.waitForTimeout(8000);  // the uncovering, and the hero comes in
     results.cave.push((await share()).cpu);
+    await page.close();
+    const yard = await browser.newPage({ viewport: { width: 1100, height: 860 } });
+    await yard.setContent(YARDSTICK);
+    await yard.waitForTimeout(1000);
+    const yardPids = browserPids();
+    const y0 = cpuSeconds(yardPids);
+    const t0 = Date.now();
+    await yard.waitForTimeout(seconds * 1000);
+    results.yard.push(((cpuSeconds(yardPids) - y0) / ((Date.now() - t0) / 1000)) * 100);
     await browser.close();
   }
 } finally {
@@ -87,3 +102,4 @@ console.log(`first frame after opening the page: ${show(results.first, 'ms')}`);
 console.log(`frames presented a second: ${show(results.fps, '/s')}`);
 console.log(`browser CPU on the title: ${show(results.title, '% of a core')}`);
 console.log(`browser CPU in a cave: ${show(results.cave, '% of a core')}`);
+console.log(`browser CPU of the yardstick page: ${show(results.yard, '% of a core')}`);
