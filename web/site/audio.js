@@ -1,7 +1,8 @@
 // The sound worklet: plays what the game's own mixer wrote into the shared
 // ring (worker.js), and silence when the game falls behind.
-const AUDIO_WRITE = 4;
-const AUDIO_READ = 5;
+import { C } from './buffers.js';
+
+const { AUDIO_WRITE, AUDIO_READ } = C;
 
 class QuarvelSound extends AudioWorkletProcessor {
   constructor(options) {

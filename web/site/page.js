@@ -1,28 +1,9 @@
 // The page: shows the game's frames, hands it keys, the mouse and pads,
 // plays its sound, keeps its files in the browser's storage and lets the
 // player bring files in and take them out. The game itself runs in
-// worker.js; the two meet in shared buffers:
-//   control  Int32Array words (C below)
-//   frame    the 320x240 RGB565 picture the game presented last
-//   input    a ring of 4-word events from the page to the game
-//   audio    a ring of mono samples from the game's mixer to audio.js
-//   inbox    one file on its way into the game's folder
-const C = {
-  FRAME_SEQ: 0, FRAME_SHOWN: 1, IN_WRITE: 2, IN_READ: 3, AUDIO_WRITE: 4,
-  AUDIO_READ: 5, AUDIO_RATE: 6, SLEEP: 7, CURSOR: 8, INBOX: 9,
-  INBOX_NAME: 10, INBOX_SIZE: 11,
-};
-const W = 320;
-const H = 240;
-const IN_EVENTS = 1024;
-const AUDIO_SAMPLES = 16384;
-const INBOX_BYTES = 1 << 20;
-// The page's events (src/platform/web_host.cpp).
-const EV = {
-  KEY_DOWN: 1, KEY_UP: 2, CHAR: 3, MOUSE_MOVE: 4, MOUSE_BUTTON: 5, VISIBLE: 6,
-  PAD_CONNECT: 7, PAD_BUTTON: 8, PAD_AXIS: 9, PAD_DISCONNECT: 11, FOCUS: 13,
-  FILE: 100,
-};
+// worker.js; the two meet in the shared buffers of buffers.js.
+import { AUDIO_SAMPLES, C, EV, H, INBOX_BYTES, IN_EVENTS, W } from './buffers.js';
+
 // What the player may bring in: the game's own file kinds.
 const KINDS = { epi: '', lev: '', map: '', rec: '' };
 const DB_NAME = 'quarvel-zint';

@@ -1,18 +1,9 @@
 // The game's worker: runs quarvel-zint.wasm on one thread, on the real
 // clock, and speaks to the page through the shared buffers it was handed
-// (see page.js for their layout). Files live in memory here; every change is
+// (buffers.js). Files live in memory here; every change is
 // posted to the page, which keeps them in the browser's storage.
+import { C, EV, IN_EVENTS } from './buffers.js';
 import { ExitStatus, MemoryFiles, makeWasi } from './wasi.js';
-
-// Control words, shared with page.js and audio.js.
-const C = {
-  FRAME_SEQ: 0, FRAME_SHOWN: 1, IN_WRITE: 2, IN_READ: 3, AUDIO_WRITE: 4,
-  AUDIO_READ: 5, AUDIO_RATE: 6, SLEEP: 7, CURSOR: 8, INBOX: 9,
-  INBOX_NAME: 10, INBOX_SIZE: 11,
-};
-const IN_EVENTS = 1024;  // the input ring holds this many 4-word events
-const PAGE_FILE_EVENT = 100;  // a file waits in the inbox
-const FILE_ARRIVED = 12;       // to the game: a file dropped, its path from arrived()
 
 let memory = null;
 
@@ -55,9 +46,9 @@ self.onmessage = async ({ data: init }) => {
         const event = input.subarray(at, at + 4);
         Atomics.store(ctl, C.IN_READ, read + 1);
         const out = new Int32Array(memory.buffer, ptr, 4);
-        if (event[0] === PAGE_FILE_EVENT) {
+        if (event[0] === EV.FILE) {
           takeInbox();
-          out.set([FILE_ARRIVED, 0, 0, 0]);
+          out.set([EV.FILE_ARRIVED, 0, 0, 0]);
           return 1;
         }
         out.set(event);
