@@ -97,7 +97,7 @@ function store(db, change) {
   if (change.op === 'delete') files.delete(change.path);
   return new Promise((resolve) => {
     tx.oncomplete = resolve;
-    tx.onerror = () => { say('The browser refused to store ' + change.path + '.'); resolve(); };
+    tx.onerror = () => { notice('The browser refused to store ' + change.path.slice(6) + ': it is kept only until the page is closed.'); resolve(); };
   });
 }
 
@@ -296,21 +296,28 @@ function showFiles(game) {
   }
 }
 
+// A word at the foot of the picture that goes by itself.
+let noticeTimer = 0;
+function notice(text) {
+  say(text, false);
+  clearTimeout(noticeTimer);
+  noticeTimer = setTimeout(() => say(''), 4000);
+}
+
 async function bringFiles(game, fileList) {
   for (const file of fileList) {
     const ext = file.name.split('.').pop().toLowerCase();
     const name = file.name.replace(/^.*[\\/]/, '');
     if (!(ext in KINDS) || name.startsWith('.')) {
-      say(file.name + ': the game opens .EPI, .LEV, .MAP and .rec files.');
+      notice(file.name + ': the game opens .EPI, .LEV, .MAP and .rec files.');
       continue;
     }
     if (file.size > INBOX_BYTES - 256) {
-      say(file.name + ': too large for a cave file.');
+      notice(file.name + ': too large for a game file.');
       continue;
     }
     game.bringIn(KINDS[ext] + name, new Uint8Array(await file.arrayBuffer()));
-    say(name + ' is in the game\'s folder.', false);
-    setTimeout(() => say(''), 4000);
+    notice(name + ' is in the game\'s folder.');
   }
 }
 
@@ -414,7 +421,7 @@ async function main() {
     db = await openStore();
     navigator.storage?.persist?.();
   } catch (e) {
-    say('The browser keeps no files for this page: scores and saves last until it is closed.');
+    notice('The browser keeps no files for this page: scores and saves last until it is closed.');
     db = null;
   }
   await game.start(db);
