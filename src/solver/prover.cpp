@@ -10,15 +10,18 @@ namespace {
 
 // The kinds of search tried in turn, finest first: plain best-first, greedy
 // from diamond to diamond, two that forget what lies far behind the hero,
-// and one that also digs and takes with Space.
+// one that also digs and takes with Space, and one for which the same cave
+// a while later is another (so that waiting, for amoeba to ripen or a
+// magic wall to start, is a move of its own).
 std::vector<Options> Kinds() {
-  std::vector<Options> out(5);
+  std::vector<Options> out(6);
   out[1].commit = true;
   out[2].local = 4;
   out[3].local = 2;
   out[3].time_weight = 0.5;
   out[4].space_moves = true;
   out[4].local = 3;
+  out[5].time_bucket = 40;
   return out;
 }
 
