@@ -101,9 +101,17 @@ TEST(Prover, AProvenRouteIsOneSimulateFinishesAndOneTheToolReports) {
   testing::TempFolder folder;
   const std::string map = (folder.path / "room.map").string();
   std::ofstream(map) << Map(100, 3, kOpenRoom);
-  const testing::ToolRun run =
-      testing::RunTool("prove " + map + " --seeds 0,43200000 --seconds 20");
+  const std::string out = (folder.path / "routes").string();
+  const testing::ToolRun run = testing::RunTool(
+      "prove " + map + " --seeds 0,43200000 --seconds 20 --out " + out);
   EXPECT_EQ(run.status, 0) << run.out;
+  // Each route also as a recording, which replay plays to the exit.
+  for (const char* rec : {"/A-0.rec", "/A-43200000.rec"}) {
+    const testing::ToolRun replay = testing::RunTool("replay " + out + rec);
+    EXPECT_NE(replay.out.find("\"completed\": true"), std::string::npos)
+        << rec << replay.out.substr(0, 200);
+    EXPECT_NE(replay.out.find("\"matches\": true"), std::string::npos);
+  }
   size_t lines = 0;
   for (size_t at = 0;
        (at = run.out.find("\"route\": \"", at)) != std::string::npos; ++lines) {
