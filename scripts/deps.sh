@@ -13,9 +13,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev
 )
-# The WebAssembly toolchain: Debian's clang with the WASI C and C++ libraries.
+# The WebAssembly toolchain: Debian's clang with the WASI C and C++ libraries;
+# node serves the site and runs the WebAssembly tool.
 web_packages=(clang-19 lld-19 wasi-libc libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
-              libclang-rt-19-dev-wasm32)
+              libclang-rt-19-dev-wasm32 nodejs)
 # FFmpeg's libraries, for quarvel-tool's videos of recordings (the tool
 # builds without them and says so when asked for a video).
 video_packages=(libavformat-dev libavcodec-dev)
