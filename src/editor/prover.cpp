@@ -132,12 +132,14 @@ void SetProofSeconds(int seconds) { g_seconds = std::max(1, seconds); }
 void StartProof(int cave_number) {
   if (ProofRunning()) return;
   StopChild(&proof.child);
-  const std::string folder = proof.folder;
+  // A new folder each time: no route of an earlier proof is taken for one
+  // of this.
+  if (!proof.folder.empty()) RemoveScratchFolder(proof.folder);
   proof = Proof{};
   proof.cave = cave_number;
   proof.record = episode.Cave(cave_number);
   g_routes.erase(cave_number);
-  proof.folder = folder.empty() ? MakeScratchFolder("quarvel-proof") : folder;
+  proof.folder = MakeScratchFolder("quarvel-proof");
   const std::string tool = ProgramBeside("quarvel-tool");
   const std::string cave_file = proof.folder + "cave.lev";
   if (proof.folder.empty() || tool.empty() ||
@@ -168,14 +170,18 @@ void PollProof() {
 }
 
 std::vector<std::string> ProofPanelLines(int cave_number) {
-  if (proof.phase == Phase::kNone || proof.cave != cave_number) return {};
+  // A proof under way shows on every cave, so that Esc is never a surprise.
+  if (proof.phase == Phase::kNone ||
+      (proof.cave != cave_number && proof.phase != Phase::kRunning))
+    return {};
   const std::string of =
       std::to_string(proof.phase == Phase::kRunning ? proof.done
                                                     : proof.proven) +
       "/" + std::to_string(kTimesOfDay);
   switch (proof.phase) {
     case Phase::kRunning:
-      return {"proving_" + of, "ESC-stop"};
+      return {"proving_" + std::string(CaveName(proof.cave)) + "_" + of,
+              "ESC-stop"};
     case Phase::kStopped:
       return {"proof_stopped"};
     case Phase::kNoTool:

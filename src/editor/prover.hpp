@@ -21,8 +21,8 @@ void StopProof();
 bool ProofRunning();
 // Reads what the proof has written so far; once a pass.
 void PollProof();
-// The panel's lines about the proof of cave `cave_number` (none when no
-// proof of it runs or has ended since it was last chosen), at most three.
+// The panel's lines about a proof: one under way, whatever its cave, or the
+// result of the last proof of cave `cave_number`; at most three.
 std::vector<std::string> ProofPanelLines(int cave_number);
 // The route the last proof of `cave_number` found, as a recording of the
 // cave as it was proven; false when there is none.

@@ -113,7 +113,7 @@ TEST_F(ProverRun, EscStopsAProofAndLeavesTheEditorOpen) {
   });
   Press(kF10);
   When([this] { return passes > 50; },
-       [this] { EXPECT_EQ(TextAt(0, 24), "proving_0/9"); });
+       [this] { EXPECT_EQ(TextAt(0, 24), "proving_A_0/9"); });
   Press(vk::kEscape);
   Then(
       [this] {
