@@ -13,4 +13,4 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build/quarvel-tool simulate --episode '*QUARVEL1' --cave 1 \
   --moves "$(head -n 1 assets/episodes/QUARVEL1/A.moves)" --record "$work/a.rec" >/dev/null
-node tests/web/page-test.mjs build-web/site tests/golden/hashes.txt "$work/a.rec" build-web/shots
+QZ_TOOL=build/quarvel-tool node tests/web/page-test.mjs build-web/site tests/golden/hashes.txt "$work/a.rec" build-web/shots

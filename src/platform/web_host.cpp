@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/keymap.hpp"
+#include "platform/tick_thread.hpp"
 
 // What the worker's script gives the program (web/worker.js).
 #define QZ_IMPORT(name) __attribute__((import_module("qz"), import_name(#name)))
@@ -86,6 +87,10 @@ void WebHost::RunDueTicks() {
   // A handler may wait (and so come back here); each millisecond runs once.
   while (periodic_ != nullptr && static_cast<int32_t>(now - ticks_run_) > 0) {
     ++ticks_run_;
+    // The handlers run here in the tick thread's stead, with what it would
+    // keep of its own (its random generator), so a run recorded here plays
+    // back alike on the desktop.
+    const TickThreadStandIn stand_in;
     periodic_(periodic_id_);
   }
 }
@@ -117,6 +122,7 @@ uint32_t WebHost::StartPeriodic(PeriodicCallback callback) {
   periodic_ = callback;
   periodic_id_ = next_periodic_id_++;
   ticks_run_ = Ticks();
+  FreshTickThread();  // as a thread started now would have it
   return periodic_id_;
 }
 

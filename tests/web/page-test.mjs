@@ -1,10 +1,12 @@
 // The page in headless Chromium, served as a player's browser would get it:
 // the title's frame is the golden one, Space starts a cave whose time falls
-// at the real pace, an editor save survives a reload, and a dropped
-// recording plays.
-//   node tests/web/page-test.mjs SITE_FOLDER GOLDEN_HASHES FILE.rec [SHOTS_DIR]
+// at the real pace, an editor save survives a reload, a dropped recording
+// plays, and a recording made in the page plays back alike in the native
+// tool (QZ_TOOL).
+//   QZ_TOOL=build/quarvel-tool node tests/web/page-test.mjs SITE_FOLDER GOLDEN_HASHES FILE.rec [SHOTS_DIR]
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import process from 'node:process';
 import { fileURLToPath } from 'node:url';
@@ -133,6 +135,33 @@ try {
   const resumed = await watchFrames(page, 2600, { x: 152, y: 0, w: 48, h: 16 });
   check(paused.changes.length === 1 && resumed.changes.length >= 2,
         `losing the focus pauses the cave until P (${paused.changes.length - 1} changes paused, ${resumed.changes.length - 1} after P)`);
+
+  // The run ends (F11, yes): its recording, made in the browser, plays back
+  // in the desktop game's tool as it ended here.
+  await page.keyboard.down('ArrowRight');
+  await page.waitForTimeout(700);
+  await page.keyboard.up('ArrowRight');
+  await page.keyboard.down('ArrowDown');
+  await page.waitForTimeout(900);
+  await page.keyboard.up('ArrowDown');
+  await pressKeys(page, ['F11', 'y']);
+  await page.waitForFunction(() => window.quarvel.files.has('/data/Recordings/last-001.rec'), null, { timeout: 5000 }).catch(() => {});
+  const run = await page.evaluate(() => Array.from(window.quarvel.files.get('/data/Recordings/last-001.rec') ?? []));
+  if (process.env.QZ_TOOL) {
+    const file = join(tmpdir(), `qz-page-${process.pid}.rec`);
+    writeFileSync(file, Buffer.from(run));
+    let replay = '';
+    try {
+      replay = execFileSync(process.env.QZ_TOOL, ['replay', file], { encoding: 'utf8' });
+    } catch (e) {
+      replay = String(e.stdout || e.message);
+    }
+    rmSync(file, { force: true });
+    check(run.length > 0 && /"matches": true/.test(replay),
+          `the page's recording of a cave (${run.length} bytes) plays back alike in the desktop game's tool`);
+  } else {
+    check(run.length > 0, `the page kept a recording of the cave (${run.length} bytes)`);
+  }
 
   // The editor's save, kept by the browser over a reload.
   await page.reload();
