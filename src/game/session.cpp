@@ -139,6 +139,10 @@ void SetUpCave() {
 
   SetSoftTimer(slot::kAnimation, intermission ? 4 : 8, &AnimationTick);
   SetSoftTimer(slot::kScroll, intermission ? 5 : 10, &ScrollTick);
+  // The animation and the scroll only move what is drawn: a jumping
+  // virtual clock runs them without a pass of the loop after each.
+  SetSoftTimerWakes(slot::kAnimation, false);
+  SetSoftTimerWakes(slot::kScroll, false);
   SetSoftTimer(slot::kScan, intermission ? 80 : 160, &ScanTick);
   if (intermission) {
     session.lives += 1;

@@ -129,11 +129,25 @@ void HeadlessHost::Sleep(uint32_t ms) {
   uint32_t due = 0;
   if (clock_jump_ && ms > 0) {
     const uint32_t quiet = QuietMillis(&due);
-    if (quiet > 0) {
-      if (periodic_ != nullptr && periodic_id_ != 0) PassQuietTicks(quiet);
-      now_ += quiet;
-      due = due > quiet ? due - quiet : 0;
+    const bool ticking = periodic_ != nullptr && periodic_id_ != 0;
+    // Handlers that wake nobody (SetSoftTimerWakes) still run on their own
+    // ticks within the stretch.
+    for (uint32_t left = quiet; left > 0;) {
+      const uint32_t next = ticking ? TicksUntilHandler(left + 1) : left + 1;
+      if (next > left) {
+        if (ticking) PassQuietTicks(left);
+        now_ += left;
+        break;
+      }
+      PassQuietTicks(next - 1);
+      now_ += next;
+      {
+        const TickThreadStandIn stand_in;
+        TickOnLoopThread(periodic_id_);
+      }
+      left -= next;
     }
+    due = 0;
   }
   for (uint32_t i = 0; i < ms; ++i) {
     ++now_;
@@ -178,7 +192,7 @@ uint32_t HeadlessHost::QuietMillis(uint32_t* due) {
     quiet = std::min<uint32_t>(quiet, ahead > 1 ? ahead - 1 : 0);
   };
   if (periodic_ != nullptr && periodic_id_ != 0) {
-    const uint32_t handler = TicksUntilHandler(kMost);
+    const uint32_t handler = TicksUntilHandler(kMost, /*waking_only=*/true);
     if (handler < kMost) before(now_ + handler);
     *due = handler < kMost ? handler : 0;
   }

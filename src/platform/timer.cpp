@@ -18,6 +18,8 @@ struct TickClock {
   // Slots above the highest ever set since the start are all free: the
   // walks stop there (most screens use the first few).
   std::atomic<int32_t> top{0};
+  // Slots whose handler needs no loop pass after it (on a jumping clock).
+  uint8_t quiet[kSoftTimerSlots] = {};
   // Walks of the table under way, and walks finished (WaitOutTickWalk).
   std::atomic<int32_t> walking{0};
   std::atomic<uint32_t> walks{0};
@@ -67,6 +69,7 @@ int SetSoftTimer(int32_t slot, int32_t period, TimerHandler handler) {
   s.handler.store(handler, std::memory_order_relaxed);
   s.enabled.store(0, std::memory_order_release);
   if (slot > tick_clock.top.load()) tick_clock.top.store(slot);
+  tick_clock.quiet[slot - 1] = 0;
   s.in_use.store(1, std::memory_order_release);
   return timer_code::kOk;
 }
@@ -215,13 +218,19 @@ void TickHandler(uint32_t id) { Walk<true>(id); }
 
 void TickOnLoopThread(uint32_t id) { Walk<false>(id); }
 
-uint32_t TicksUntilHandler(uint32_t most) {
+void SetSoftTimerWakes(int32_t slot, bool wakes) {
+  if (slot >= 1 && slot <= kSoftTimerSlots)
+    tick_clock.quiet[slot - 1] = wakes ? 0 : 1;
+}
+
+uint32_t TicksUntilHandler(uint32_t most, bool waking_only) {
   const int64_t period = std::max<int32_t>(tick_clock.period_ms, 1);
   // The walk of the table comes at the tick that brings ms_into_tick up to
   // the period, then every period after it.
   const int64_t first = FirstWalk();
   int64_t best = most;
   ForEachRunningSlot([&](const SoftTimer& s) {
+    if (waking_only && tick_clock.quiet[&s - tick_clock.slots] != 0) return;
     // A countdown at or below 0 steps away from 0 and never calls.
     const int32_t countdown = s.countdown.load(std::memory_order_relaxed);
     if (countdown > 0) best = std::min(best, first + (countdown - 1) * period);

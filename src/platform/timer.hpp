@@ -82,8 +82,14 @@ void TickOnLoopThread(uint32_t id);
 // falls due (the loops' passes there would find nothing to do), on the
 // thread that runs the handlers.
 // The milliseconds from now to the host tick at which a handler is called
-// next (1: the very next), or `most` when none is due sooner.
-uint32_t TicksUntilHandler(uint32_t most);
+// next (1: the very next), or `most` when none is due sooner; with
+// `waking_only`, only the handlers of slots that wake the loop count.
+uint32_t TicksUntilHandler(uint32_t most, bool waking_only = false);
+// Whether a call of the slot's handler needs a pass of the loop after it
+// (SetSoftTimer makes every slot wake). A handler that only moves what is
+// drawn (an animation, the scroll) can be run by a jumping clock without
+// stopping: the passes it skips would have found nothing else to do.
+void SetSoftTimerWakes(int32_t slot, bool wakes);
 // Lets `ms` host ticks go by in which no handler is due, as that many
 // calls of TickHandler would.
 void PassQuietTicks(uint32_t ms);
