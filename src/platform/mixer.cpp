@@ -33,14 +33,14 @@ constexpr int kFadeMs = 4;
 
 // A sound as the voices read it: its samples at kOversample times their
 // rate, already through the low-pass that removes the images of the
-// original rate. A voice then only interpolates linearly between these
+// stored rate. A voice then only interpolates linearly between these
 // close-set samples, whose own images lie so far up that linear
 // interpolation leaves them more than 40 dB down. The filter runs once when
 // the sound is loaded, so playback costs what plain linear interpolation
 // costs and adds no delay.
 struct Sound {
-  std::vector<float> up;  // `factor` values per original sample
-  size_t count = 0;       // original samples
+  std::vector<float> up;  // `factor` values per stored sample
+  size_t count = 0;       // stored samples
   int factor = kMixerOversample;
 };
 
@@ -71,9 +71,9 @@ constexpr float kVoiceGain = 0.5f;
 }  // namespace
 
 std::vector<float> MixerOversample(const std::vector<uint8_t>& samples) {
-  // A Kaiser-windowed sinc, kTaps original samples wide: flat to 0.43 of the
+  // A Kaiser-windowed sinc, kTaps stored samples wide: flat to 0.43 of the
   // rate, at least 55 dB down from half the rate on, where every image of
-  // the original rate lies. Each phase is scaled to a gain of exactly 1, so
+  // the stored rate lies. Each phase is scaled to a gain of exactly 1, so
   // a steady level stays steady.
   constexpr int kHalf = kMixerFilterTaps / 2;
   constexpr double kCutoff = 0.465;
@@ -93,7 +93,7 @@ std::vector<float> MixerOversample(const std::vector<uint8_t>& samples) {
       double total = 0;
       std::vector<double> row(kMixerFilterTaps);
       for (int j = 0; j < kMixerFilterTaps; ++j) {
-        // The tap for original sample (at - kHalf + 1 + j), seen from the
+        // The tap for stored sample (at - kHalf + 1 + j), seen from the
         // point p / kMixerOversample past `at`.
         const double t =
             static_cast<double>(p) / kMixerOversample - (j - kHalf + 1);
