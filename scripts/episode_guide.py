@@ -278,7 +278,7 @@ def elements_dealt_with(build, c):
 
 
 def figures(build, caves, jobs):
-    lines = ["| Episode | Median slack (A..P) | Worst slack min | Route moves (mean, max) "
+    lines = ["| Episode | Median slack (loosest..tightest) | Worst slack min | Route moves (mean, max) "
              "| Elements dealt with (mean) | Longest still | Caves over a limit |",
              "|---|---|---|---|---|---|---|"]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
