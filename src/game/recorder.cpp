@@ -20,12 +20,15 @@ namespace {
 enum class Mode { kOff, kCapture, kPlayback };
 
 constexpr uint64_t kMsPerDay = 24ull * 60 * 60 * 1000;
-constexpr uint32_t kStepMs = 20;
+constexpr uint32_t kStepMs = kBonusTicks;
 // Every timer of a cave comes round together after this long (the steps,
 // the scans of caves and of intermissions, the game seconds), so a stretch
 // shortened by whole rounds leaves every later key, second and scan where
 // it was.
 constexpr uint32_t kRoundMs = 2400;
+static_assert(kRoundMs % kStepMs == 0 && kRoundMs % ScanTicks(false) == 0 &&
+              kRoundMs % ScanTicks(true) == 0 &&
+              kRoundMs % kGameSecondTicks == 0);
 // A stretch in which the cave stands still (the display away, a pause, a
 // question, game over) plays back as long as it was up to this; a longer
 // one is shortened by whole rounds to under it. Only the view's idle
@@ -221,7 +224,7 @@ void SkipStillWait() {
   const uint64_t wait_ms = (step - now) * kStepMs;
   const uint64_t skip_steps = (wait_ms - StillKept(wait_ms)) / kStepMs;
   const uint64_t skip_scans =
-      skip_steps * kStepMs / (IsIntermission(session.cave_number) ? 80 : 160);
+      skip_steps * kStepMs / ScanTicks(IsIntermission(session.cave_number));
   if (skip_steps == 0 || tap.scans + skip_scans > scans) return;
   tap.steps.fetch_add(static_cast<uint32_t>(skip_steps));
   tap.scans += static_cast<uint32_t>(skip_scans);
@@ -447,7 +450,7 @@ void TapCaveEnds(bool completed, bool life_lost) {
           : life_lost ? RecordingEnd::kLifeLost
                       : RecordingEnd::kLeft;
   // In steps of the session's clock, which a paused display also holds.
-  r.duration_ms = tap.steps.load() * 20;
+  r.duration_ms = tap.steps.load() * kStepMs;
   r.scans = tap.scans;
   r.tick_seed = tap.tick_seed;
   r.flags |= PracticeRecordingFlags();

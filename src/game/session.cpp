@@ -143,13 +143,13 @@ void SetUpCave() {
   // virtual clock runs them without a pass of the loop after each.
   SetSoftTimerWakes(slot::kAnimation, false);
   SetSoftTimerWakes(slot::kScroll, false);
-  SetSoftTimer(slot::kScan, intermission ? 80 : 160, &ScanTick);
+  SetSoftTimer(slot::kScan, ScanTicks(intermission), &ScanTick);
   if (intermission) {
     session.lives += 1;
     session.bonus_flash = 5;
   }
   SetSoftTimer(slot::kSecond, kGameSecondTicks, &SecondTick);
-  SetSoftTimer(slot::kBonus, 20, &BonusTick);
+  SetSoftTimer(slot::kBonus, kBonusTicks, &BonusTick);
   for (int s = slot::kAnimation; s <= slot::kBonus; ++s)
     EnableSoftTimer(s, true);
   PlayOnce(snd::kLevelInit2);

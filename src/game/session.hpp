@@ -124,6 +124,9 @@ inline constexpr int kSecond = 4;
 inline constexpr int kBonus = 5;
 }  // namespace slot
 inline constexpr int kGameSecondTicks = 1200;
+constexpr int ScanTicks(bool intermission) { return intermission ? 80 : 160; }
+// Each tick of the bonus slot is also a step of the recordings' clock.
+inline constexpr int kBonusTicks = 20;
 
 // Plays from `first_cave` (the caller sets session.cave_number to it too).
 // True when the game ended in a way that counts for the high-score table

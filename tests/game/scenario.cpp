@@ -183,7 +183,7 @@ Scenario::Scenario(std::vector<std::string> rows, CaveFields f) {
 }
 
 void Scenario::Run(std::string_view moves) {
-  const uint32_t period = IsIntermission(session.cave_number) ? 80 : 160;
+  const uint32_t period = ScanTicks(IsIntermission(session.cave_number));
   for (const char move : moves) {
     const int arrow = ArrowOfMove(move);
     for (const int key :

@@ -329,7 +329,7 @@ int RunSimulate(const std::vector<std::string>& args) {
                   static_cast<long long>(run.route_scans),
                   static_cast<long long>(run.still_scans),
                   static_cast<long long>(run.still_longest),
-                  cave_number > 16 ? 80 : 160);
+                  ScanTicks(IsIntermission(cave_number)));
     extra = figures;
   }
   PrintCaveJson(run.snapshot_taken ? run.snapshot : TakeSnapshot(), run.scans,

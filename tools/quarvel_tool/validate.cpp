@@ -177,7 +177,7 @@ std::string IdleOutcome(const Episode& source, int cave) {
   idle = IdleRun{};
   idle.host = host.get();
   idle.scans_wanted =
-      kIdleSeconds * kGameSecondTicks / (IsIntermission(cave) ? 80 : 160);
+      kIdleSeconds * kGameSecondTicks / ScanTicks(IsIntermission(cave));
   scan_watch.after_scan = &IdleAfterScan;
   session.cave_number = cave;
   PlayCaves(cave, true);
