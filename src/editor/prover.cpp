@@ -1,7 +1,9 @@
 #include "editor/prover.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 
 #include "base/cave_format.hpp"
@@ -59,10 +61,20 @@ std::string Field(const std::string& line, const std::string& name) {
   return line.substr(at, end - at);
 }
 
+// As far as the big font advances: 16 for codes up to 94 (capitals,
+// digits, the dot and the slash), 8 beyond (lower case, the narrow blank).
 int TextWidth(const std::string& text) {
   int w = 0;
-  for (const char c : text) w += (c >= 'a' && c <= 'z') || c == '_' ? 8 : 16;
+  for (const char c : text) w += static_cast<uint8_t>(c) <= 94 ? 16 : 8;
   return w;
+}
+
+// The first of `texts` that stays within the left column; the right
+// column's keys begin where it ends.
+std::string Fitting(std::initializer_list<std::string> texts) {
+  for (const std::string& t : texts)
+    if (TextWidth(t) <= kColumnWidth) return t;
+  return *(texts.end() - 1);
 }
 
 // Words in lower case joined by narrow blanks, as many lines as it takes.
@@ -90,9 +102,9 @@ std::vector<std::string> Wrap(const std::string& text) {
   return lines;
 }
 
-std::string OneDecimal(double v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.1f", v);
+std::string Decimals(double v, int decimals) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
   return text;
 }
 
@@ -200,9 +212,15 @@ std::vector<std::string> ProofPanelLines(int cave_number) {
   std::sort(s.begin(), s.end());
   const double fastest = s.back();
   const double median = s[s.size() / 2];
+  // A cave with much time to spare (slack 20 and more) or a route that
+  // waits long gives longer numbers: they lose their decimals, then the
+  // median, then the key's name, before they would run into the keys.
+  const std::string idle = "idle_" + IntToText(proof.still);
   return {"proven_" + of,
-          "slack_" + OneDecimal(fastest) + "/" + OneDecimal(median),
-          "idle_" + IntToText(proof.still) + "_F9-view"};
+          Fitting({"slack_" + Decimals(fastest, 1) + "/" + Decimals(median, 1),
+                   "slack_" + Decimals(fastest, 0) + "/" + Decimals(median, 0),
+                   "slack_" + Decimals(fastest, 0)}),
+          Fitting({idle + "_F9-view", idle + "_F9", idle})};
 }
 
 bool ProvenRoute(int cave_number, Recording* out) {

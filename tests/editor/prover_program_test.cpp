@@ -91,6 +91,46 @@ TEST_F(ProverRun, ProvesTheCaveWhileDrawingThenReplaysTheRouteAndSaveKeepsIt) {
   EXPECT_TRUE(Finished());
 }
 
+// The left column's lines end where the right column's keys begin, at 160:
+// the big font advances 16 for codes up to 94 and 8 beyond.
+int PanelWidth(const std::string& text) {
+  int w = 0;
+  for (const char c : text) w += static_cast<uint8_t>(c) <= 94 ? 16 : 8;
+  return w;
+}
+
+TEST_F(ProverRun, ResultLinesOfARoomyCaveStayClearOfTheKeys) {
+  EnterEditor();
+  Then([] {
+    // A diamond and the exit beside the hero and all the time there is: a
+    // slack in the hundreds.
+    CaveRecord& r = episode.Cave(1);
+    for (int x = 1; x <= r.width; ++x)
+      for (int y = 1; y <= r.height; ++y)
+        r.map[CellIndex(x, y)] =
+            x == 1 || y == 1 || x == r.width || y == r.height ? tile::kBlock
+                                                              : tile::kSand;
+    r.map[CellIndex(3, 3)] = tile::kHero;
+    r.map[CellIndex(4, 3)] = tile::kDiamond;
+    r.map[CellIndex(5, 3)] = tile::kExit;
+    r.diamonds_needed = 1;
+    r.time = 999;
+    LoadWorkingCave(1);
+  });
+  Press(kF10);
+  When([] { return !ProofRunning(); },
+       [this] {
+         EXPECT_EQ(TextAt(0, 24), "proven_9/9");
+         const std::string slack = TextAt(0, 32);
+         EXPECT_EQ(slack.rfind("slack_", 0), 0u) << slack;
+         for (const int y : {24, 32, 40})
+           EXPECT_LE(PanelWidth(TextAt(0, y)), 160) << TextAt(0, y);
+       });
+  LeaveEditorAndGame();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(Finished());
+}
+
 TEST_F(ProverRun, EscStopsAProofAndLeavesTheEditorOpen) {
   EnterEditor();
   Then([] {
