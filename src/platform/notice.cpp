@@ -33,13 +33,8 @@ void ShowNotice(const std::string& text) {
 }
 
 void ReportFile(const std::string& path, const std::string& status) {
-  const size_t first = status.find_first_not_of(' ');
-  const std::string words =
-      first == std::string::npos
-          ? status
-          : status.substr(first, status.find_last_not_of(' ') - first + 1);
   std::fprintf(stderr, "quarvel-zint: %s: %s\n", ShownForTerminal(path).c_str(),
-               words.c_str());
+               TrimBlanks(status).c_str());
   ShowNotice(status);
 }
 
