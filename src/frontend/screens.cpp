@@ -154,12 +154,6 @@ void DrawHeroesPage() {
 
 }  // namespace
 
-int32_t TextWidth(std::string_view text) {
-  int32_t width = 0;
-  for (const char ch : text) width += static_cast<uint8_t>(ch) <= 94 ? 16 : 8;
-  return width;
-}
-
 std::string ScoreText(int32_t score) {
   return PadLeft(IntToText(score), "0", 6);
 }

@@ -16,9 +16,6 @@ namespace qz {
 // The frame for the current menu screen, from BeginFrame to EndFrame.
 void DrawMenuScreen();
 
-// Pixels a text takes in the bitmap font: codes up to 94 are 16 wide, the
-// rest ("_", the lower-case letters) 8.
-int32_t TextWidth(std::string_view text);
 // Scores on the menu: six digits, the last six of a longer number.
 std::string ScoreText(int32_t score);
 

@@ -220,6 +220,8 @@ int DrawableBytes() {
   return draw_code::kOk;
 }
 
+int32_t Advance(uint8_t c) { return c <= 94 ? 16 : 8; }
+
 }  // namespace
 
 int PutImage(int32_t x, int32_t y, const MemoryImage* image) {
@@ -423,8 +425,14 @@ void DrawBigText(int32_t x, int32_t y, std::string_view text, int32_t rgb) {
     const auto c = static_cast<uint8_t>(ch);
     const MaskImage* glyph = Glyph(c);
     if (glyph != nullptr) PutMask(x, y, glyph, colour);
-    x += c <= 94 ? 16 : 8;
+    x += Advance(c);
   }
+}
+
+int32_t BigTextWidth(std::string_view text) {
+  int32_t width = 0;
+  for (const char ch : text) width += Advance(static_cast<uint8_t>(ch));
+  return width;
 }
 
 }  // namespace qz

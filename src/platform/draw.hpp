@@ -37,7 +37,10 @@ int PutMask(int32_t x, int32_t y, const MaskImage* mask, uint32_t colour);
 // Corners inclusive, in either order.
 void FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
 // Text in the bitmap font; `rgb` is 0x00RRGGBB. Codes up to 94 advance 16
-// pixels, the rest 8, whatever the glyph looks like.
+// pixels, the rest ("_", the lower-case letters) 8, whatever the glyph
+// looks like.
 void DrawBigText(int32_t x, int32_t y, std::string_view text, int32_t rgb);
+// The pixels DrawBigText's advances give `text`.
+int32_t BigTextWidth(std::string_view text);
 
 }  // namespace qz

@@ -18,13 +18,6 @@ struct Notice {
 };
 Notice g_notice;
 
-// The font's own advances: codes up to 94 take 16 pixels, the rest 8.
-int32_t Width(const std::string& text) {
-  int32_t w = 0;
-  for (const char c : text) w += static_cast<unsigned char>(c) <= 94 ? 16 : 8;
-  return w;
-}
-
 }  // namespace
 
 void ShowNotice(const std::string& text) {
@@ -55,7 +48,7 @@ void DrawNotice() {
   SetClipRect(0, 0, kScreenWidth, kScreenHeight);
   FillRect(0, kBarTop, kScreenWidth - 1, kScreenHeight - 1,
            ColourValue(0, 0, 0));
-  const int32_t x = (kScreenWidth - Width(text)) / 2;
+  const int32_t x = (kScreenWidth - BigTextWidth(text)) / 2;
   DrawBigText(x > 0 ? x : 0, kBarTop + 1, text, 0xFFFFFF);
 }
 

@@ -9,6 +9,7 @@
 #include "editor_run.hpp"
 #include "frontend/screens.hpp"
 #include "game/view.hpp"
+#include "platform/draw.hpp"
 #include "resources/images.hpp"
 
 namespace qz {
@@ -71,7 +72,7 @@ TEST(EditorHelpPages, EveryLineFitsTheBox) {
   for (int p = 1; p <= kHelpPages; ++p) {
     for (const HelpLine& line : HelpPage(p)) {
       SCOPED_TRACE(line.text);
-      EXPECT_LE(40 + TextWidth(line.text), 288);
+      EXPECT_LE(40 + BigTextWidth(line.text), 288);
       EXPECT_GE(line.y, 64);
       EXPECT_LE(line.y, 176);
     }

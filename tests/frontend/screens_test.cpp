@@ -11,6 +11,7 @@
 #include "frontend/menu.hpp"
 #include "frontend/startup.hpp"
 #include "platform/display.hpp"
+#include "platform/draw.hpp"
 #include "platform/files.hpp"
 #include "platform/window.hpp"
 #include "resources/images.hpp"
@@ -235,9 +236,9 @@ TEST_F(Screens, TheFixedLinesFitTheirPlaces) {
   // stop short of the logo at x = 270.
   for (const auto* lines : {&HelpLines(), &PadHelpLines(), &CreditLines()})
     for (const PageLine& l : *lines)
-      EXPECT_LE(l.x + TextWidth(l.text), 288) << l.text;
+      EXPECT_LE(l.x + BigTextWidth(l.text), 288) << l.text;
   for (const PageLine& l : TitleFooterLines())
-    EXPECT_LE(l.x + TextWidth(l.text), 270) << l.text;
+    EXPECT_LE(l.x + BigTextWidth(l.text), 270) << l.text;
   EXPECT_EQ(CreditLines().size(), 12u);
 }
 
