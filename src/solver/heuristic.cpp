@@ -48,7 +48,8 @@ int CrossCost(TileCode t) { return kCost[t]; }
 DistanceField::DistanceField(int width, int height)
     : w_(width),
       h_(height),
-      cost_(size_t(width) * height),
+      ph_(height + 2),
+      cost_(size_t(width + 2) * (height + 2), 0),
       met_(4096, 0),
       scratch_(cost_.size()) {
   for (Field& f : kept_) f.dist.resize(cost_.size());
@@ -74,7 +75,7 @@ int DistanceField::Distance(const std::vector<uint8_t>& tiles,
   uint64_t key = cost_key;
   for (const Cell& t : targets)
     key = MixWord(key, uint64_t(t.x) << 8 | uint64_t(t.y));
-  const size_t at = size_t(hero.x - 1) * h_ + (hero.y - 1);
+  const size_t at = size_t(hero.x) * ph_ + hero.y;
   ++clock_;
   for (Field& f : kept_) {
     if (f.valid && f.key == key) {
@@ -83,7 +84,17 @@ int DistanceField::Distance(const std::vector<uint8_t>& tiles,
       return f.dist[at];
     }
   }
-  for (size_t i = 0; i < cost_.size(); ++i) cost_[i] = kCost[tiles[i]];
+  // The costed cave stays as it was between most calls that miss (the
+  // same cave, other targets); its border of walls is never written.
+  if (!cost_known_ || cost_of_ != cost_key) {
+    for (int x = 0; x < w_; ++x) {
+      const uint8_t* column = tiles.data() + size_t(x) * h_;
+      uint8_t* into = cost_.data() + size_t(x + 1) * ph_ + 1;
+      for (int y = 0; y < h_; ++y) into[y] = kCost[column[y]];
+    }
+    cost_known_ = true;
+    cost_of_ = cost_key;
+  }
   uint64_t& met = met_[key % met_.size()];
   if (met != key) {
     met = key;
@@ -101,10 +112,11 @@ int DistanceField::Distance(const std::vector<uint8_t>& tiles,
 
 // Dijkstra from every target at once; the costs are small integers (at most
 // 6), so a ring of eight buckets does a heap's work, each bucket a stretch of
-// one buffer kept for the purpose.
+// one buffer kept for the purpose. The planes carry a border of cost 0 all
+// round, so a cell's four neighbours need no test of the cave's edges.
 int DistanceField::Fill(uint16_t* dist, const std::vector<Cell>& targets,
                         int32_t stop) {
-  const int32_t cells = w_ * h_;
+  const int32_t cells = int32_t(cost_.size());
   std::fill(dist, dist + cells, uint16_t{kUnreachable});
   constexpr int kRing = 8;
   // A cell is queued at most once per cost it can be reached at (six), so
@@ -117,13 +129,14 @@ int DistanceField::Fill(uint16_t* dist, const std::vector<Cell>& targets,
   size_t pending = 0;
   for (const Cell& t : targets) {
     if (t.x < 1 || t.y < 1 || t.x > w_ || t.y > h_) continue;
-    const int32_t i = (t.x - 1) * h_ + (t.y - 1);
+    const int32_t i = t.x * ph_ + t.y;
     if (dist[i] == 0) continue;
     dist[i] = 0;
     bucket(0)[fill[0]++] = i;
     ++pending;
   }
   const uint8_t* cost = cost_.data();
+  const int32_t step[4] = {ph_, -ph_, 1, -1};
   for (int d = 0; pending > 0 && d < kUnreachable; ++d) {
     int32_t* b = bucket(d);
     int32_t& n = fill[d % kRing];
@@ -132,12 +145,9 @@ int DistanceField::Fill(uint16_t* dist, const std::vector<Cell>& targets,
       --pending;
       if (dist[i] != d) continue;
       if (i == stop) return d;
-      const int x = i / h_;
-      const int y = i - x * h_;
-      const int32_t next[4] = {x + 1 < w_ ? i + h_ : -1, x > 0 ? i - h_ : -1,
-                               y + 1 < h_ ? i + 1 : -1, y > 0 ? i - 1 : -1};
-      for (const int32_t j : next) {
-        if (j < 0 || cost[j] == 0) continue;
+      for (const int32_t s : step) {
+        const int32_t j = i + s;
+        if (cost[j] == 0) continue;
         const int nd = d + cost[j];
         if (nd < dist[j] && nd < kUnreachable) {
           dist[j] = static_cast<uint16_t>(nd);

@@ -61,7 +61,12 @@ class DistanceField {
   int Fill(uint16_t* dist, const std::vector<Cell>& targets, int32_t stop);
 
   int w_, h_;
+  // Planes here are the cave's columns with a border cell all round:
+  // (x, y) lives at x * ph_ + y.
+  int ph_;
   std::vector<uint8_t> cost_;
+  bool cost_known_ = false;
+  uint64_t cost_of_ = 0;
   std::array<Field, kKept> kept_;
   std::vector<int32_t> ring_;
   // Keys met once lately: a field is kept only for a cave met again, the
