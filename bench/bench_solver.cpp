@@ -121,17 +121,27 @@ void PlaySolution(bool jump, const CaveRecord& record,
   InstallHost(nullptr);
 }
 
+// Second argument 1: the solution's first move only, what simulate spends
+// on its start and one scan, taken off the whole play's time in the report.
 void BM_PlaySolution(benchmark::State& state) {
   const bool jump = state.range(0) != 0;
+  const bool one_scan = state.range(1) != 0;
   const CaveRecord record = CaveP();
-  const std::string moves = SolutionP();
+  const std::string moves =
+      SolutionP().substr(0, one_scan ? 1 : std::string::npos);
   for (auto _ : state) PlaySolution(jump, record, moves);
-  state.SetLabel(jump ? "clock jumps" : "clock steps every ms");
+  state.SetLabel(std::string(jump ? "clock jumps" : "clock steps every ms") +
+                 (one_scan ? ", one scan" : ""));
 }
 
 BENCHMARK(BM_SearchBefore)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_SearchNow)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_PlaySolution)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaySolution)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qz
@@ -147,10 +157,18 @@ int main(int argc, char** argv) {
     std::printf("search nodes/s on QURVEL10 P: %.2fx before's\n", before / now);
   std::printf("bytes a node: before %.0f, now %.0f\n", qz::g_bytes_before,
               qz::g_bytes_now);
-  const double stepped = ns["BM_PlaySolution/0"];
-  const double jumped = ns["BM_PlaySolution/1"];
+  const double stepped = ns["BM_PlaySolution/0/0"];
+  const double jumped = ns["BM_PlaySolution/1/0"];
   if (stepped > 0 && jumped > 0)
     std::printf("playing P's solution: %.2fx faster with the clock jump\n",
                 stepped / jumped);
+  // As the goal counts it: the cave's start and its first scan taken off.
+  const double stepped_play = stepped - ns["BM_PlaySolution/0/1"];
+  const double jumped_play = jumped - ns["BM_PlaySolution/1/1"];
+  if (stepped_play > 0 && jumped_play > 0)
+    std::printf(
+        "playing P's solution less one scan's play: %.2fx faster with the "
+        "clock jump\n",
+        stepped_play / jumped_play);
   benchmark::Shutdown();
 }
