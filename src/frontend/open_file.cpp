@@ -1,13 +1,8 @@
 #include "frontend/open_file.hpp"
 
-#include <algorithm>
 #include <cstdio>
-#ifndef __wasi__
-#include <filesystem>
-#endif
 #include <optional>
-#include <system_error>
-#include <vector>
+#include <utility>
 
 #include "base/cave_format.hpp"
 #include "base/text.hpp"
@@ -31,40 +26,6 @@ std::string g_at_start;
 std::optional<Recording> g_recording;
 std::optional<CaveRecord> g_cave;
 
-#ifdef __wasi__
-// WASI's C++ library has no std::filesystem, and the browser's folder no
-// links: a path is canonical once "." and ".." are gone.
-std::string Canonical(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (at <= path.size()) {
-    const size_t end = std::min(path.find('/', at), path.size());
-    const std::string part = path.substr(at, end - at);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    at = end + 1;
-  }
-  std::string out;
-  for (const std::string& part : parts) out += "/" + part;
-  return out.empty() ? "/" : out;
-}
-std::string Absolute(const std::string& path) {
-  return path.empty() || path[0] == '/' ? path : "/" + path;
-}
-#else
-std::string Canonical(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : p.string();
-}
-std::string Absolute(const std::string& path) {
-  return std::filesystem::absolute(path).string();
-}
-#endif
-
 // An episode already in the game's folders is chosen where the list has it,
 // so it is not listed twice.
 bool ChooseListed(const std::string& path) {
@@ -74,7 +35,7 @@ bool ChooseListed(const std::string& path) {
     const std::string where = e.file_name.find('/') != std::string::npos
                                   ? e.file_name
                                   : ResolveReadableNoCase(e.file_name);
-    if (Canonical(where) == path) {
+    if (CanonicalPath(where) == path) {
       listings.selected_episode = i;
       return true;
     }
@@ -154,7 +115,7 @@ void OpenWaitingFile() {
   } else if (!TakeDroppedFile(&path)) {
     return;
   }
-  path = Canonical(Absolute(path));
+  path = CanonicalPath(path);
   menu.screen = menu_screen::kMain;
   menu.idle_count = 0;
   switch (OpenKindOf(path)) {

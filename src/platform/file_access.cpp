@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#ifndef __wasi__
+#include <filesystem>
+#endif
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/files.hpp"
@@ -103,6 +108,39 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+#ifdef __wasi__
+// WASI's C++ library has no std::filesystem, and the browser's folder no
+// links: a path is canonical once "." and ".." are gone.
+std::string CanonicalPath(const std::string& path) {
+  std::vector<std::string> parts;
+  const std::string absolute =
+      path.empty() || path[0] == '/' ? path : "/" + path;
+  size_t at = 0;
+  while (at <= absolute.size()) {
+    const size_t end = std::min(absolute.find('/', at), absolute.size());
+    const std::string part = absolute.substr(at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+#else
+std::string CanonicalPath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) return path;
+  const std::filesystem::path p =
+      std::filesystem::weakly_canonical(absolute, ec);
+  return ec ? path : p.string();
+}
+#endif
 
 int OpenRegularFile(const std::string& path, uint64_t* size) {
   // The chain of links is walked here, so the open itself follows none: a

@@ -60,6 +60,11 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name);
 std::string ResolveFileNoCase(const std::string& folder,
                               const std::string& name);
 
+// `path` made absolute from the current folder, with "." and ".." and the
+// links of its leading parts that exist resolved; `path` as it is where
+// that fails. Two names of one file come out the same.
+std::string CanonicalPath(const std::string& path);
+
 // Every read of a loose file goes through these. The open never waits (a
 // pipe or a device named like one of our files must not stop the game) and
 // takes only a regular file, following links to one; anything else fails
