@@ -91,6 +91,15 @@ TEST_F(ProverRun, ProvesTheCaveWhileDrawingThenReplaysTheRouteAndSaveKeepsIt) {
   EXPECT_TRUE(Finished());
 }
 
+// The cave's sand inside a border of blocks.
+void SandInBlocks(CaveRecord& r) {
+  for (int x = 1; x <= r.width; ++x)
+    for (int y = 1; y <= r.height; ++y)
+      r.map[CellIndex(x, y)] = x == 1 || y == 1 || x == r.width || y == r.height
+                                   ? tile::kBlock
+                                   : tile::kSand;
+}
+
 // The left column's lines end where the right column's keys begin, at 160:
 // the big font advances 16 for codes up to 94 and 8 beyond.
 int PanelWidth(const std::string& text) {
@@ -105,11 +114,7 @@ TEST_F(ProverRun, ResultLinesOfARoomyCaveStayClearOfTheKeys) {
     // A diamond and the exit beside the hero and all the time there is: a
     // slack in the hundreds.
     CaveRecord& r = episode.Cave(1);
-    for (int x = 1; x <= r.width; ++x)
-      for (int y = 1; y <= r.height; ++y)
-        r.map[CellIndex(x, y)] =
-            x == 1 || y == 1 || x == r.width || y == r.height ? tile::kBlock
-                                                              : tile::kSand;
+    SandInBlocks(r);
     r.map[CellIndex(3, 3)] = tile::kHero;
     r.map[CellIndex(4, 3)] = tile::kDiamond;
     r.map[CellIndex(5, 3)] = tile::kExit;
@@ -137,11 +142,7 @@ TEST_F(ProverRun, EscStopsAProofAndLeavesTheEditorOpen) {
     // A diamond shut in a room of walls: the enemy outside means walls may
     // yet fall, so only a search could tell, and it goes on and on.
     CaveRecord& r = episode.Cave(1);
-    for (int x = 1; x <= r.width; ++x)
-      for (int y = 1; y <= r.height; ++y)
-        r.map[CellIndex(x, y)] =
-            x == 1 || y == 1 || x == r.width || y == r.height ? tile::kBlock
-                                                              : tile::kSand;
+    SandInBlocks(r);
     r.map[CellIndex(3, 3)] = tile::kHero;
     r.map[CellIndex(30, 10)] = tile::kExit;
     r.map[CellIndex(20, 15)] = tile::kSquare;
