@@ -330,13 +330,15 @@ TEST_F(FileCommands, EveryCommandHelpsAndRefusesBadArguments) {
 }
 
 // simulate --still yes counts the scans of a route in which no hero moves,
-// except Space's moves, which act in place on purpose, and stops counting
-// once the hero is out.
+// except Space's moves, which act in place on purpose, and sideways pushes
+// at a rock with room beyond (they go through only now and then), and stops
+// counting once the hero is out.
 TEST_F(FileCommands, SimulateCountsTheScansTheHeroStandsStill) {
   std::string map =
       "TIME 60\nREQUIRE 1\nDPOINTS 5\nWIDTH 20\nHEIGHT 14\n"
-      "MAPSTART\nWWWWWWWWWWWWWWWWWWWW\nWP.d.X.............W\n";
-  for (int row = 3; row < 14; ++row) map += "W..................W\n";
+      "MAPSTART\nWWWWWWWWWWWWWWWWWWWW\nWP.d.X.............W\n"
+      "W...r              W\n";
+  for (int row = 4; row < 14; ++row) map += "W..................W\n";
   map += "WWWWWWWWWWWWWWWWWWWW\nMAPEND\n";
   folder_.Write("still.map", {map.begin(), map.end()});
   const struct {
@@ -351,6 +353,8 @@ TEST_F(FileCommands, SimulateCountsTheScansTheHeroStandsStill) {
       {"rrrR", "4", "0", "0"},      // digging in place with Space
       {"RRRR....", "4", "0", "0"},  // out through the exit at scan 4
       {"R..R.D..", "8", "5", "2"},  // two stretches
+      {"DRRRRRRR", "8", "0", "0"},  // pushing a rock along, room beyond
+      {"RRRDDD", "6", "3", "3"},    // a rock cannot be pushed down
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.moves);

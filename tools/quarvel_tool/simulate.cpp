@@ -107,6 +107,8 @@ struct RunState {
   HeldKeys held;
   // Where the heroes stood after the last scan, for --still.
   std::vector<int> heroes;
+  // Whether the move of the coming scan strains at a rock that could go.
+  bool pushing = false;
   int64_t route_scans = 0, still_scans = 0, still_run = 0, still_longest = 0;
 };
 RunState run;
@@ -142,13 +144,35 @@ std::vector<int> HeroCells() {
   return out;
 }
 
+// Whether `move`, pressed with the cave as it stands, pushes sideways at a
+// resting rock with room beyond it. Such a push goes through only now and
+// then, so a player straining at the rock acts even when nothing moves.
+bool PushesARock(char move) {
+  const int step = move == 'L' || move == 'l'   ? -1
+                   : move == 'R' || move == 'r' ? 1
+                                                : 0;
+  if (step == 0) return false;
+  for (const int cell : run.heroes) {
+    const int x = cell / kMaxHeight + 1, y = cell % kMaxHeight + 1;
+    const int beyond = x + 2 * step;
+    if (beyond < 1 || beyond > grid.width) continue;
+    if (grid.tiles[CellIndex(x + step, y)] == tile::kRock &&
+        grid.state[CellIndex(x + step, y)] == 0 &&
+        grid.tiles[CellIndex(beyond, y)] == tile::kEmpty)
+      return true;
+  }
+  return false;
+}
+
 // A scan of the route stands still when no hero moved in it and its move
-// was not one of Space's, which act without moving on purpose.
+// was neither one of Space's, which act without moving on purpose, nor a
+// push at a rock that could go.
 void CountStill(bool moving) {
   std::vector<int> now = HeroCells();
   if (moving && !run.completed) {
     const char move = MoveOf(run.scans - 1);
-    const bool still = now == run.heroes && !(move >= 'a' && move <= 'z');
+    const bool still =
+        now == run.heroes && !(move >= 'a' && move <= 'z') && !run.pushing;
     run.route_scans = run.scans;
     run.still_run = still ? run.still_run + 1 : 0;
     run.still_scans += still;
@@ -182,6 +206,7 @@ void AfterScan() {
     Finish();
     return;
   }
+  run.pushing = PushesARock(MoveOf(run.scans));
   HoldFor(MoveOf(run.scans));
 }
 
