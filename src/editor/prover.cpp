@@ -10,6 +10,7 @@
 #include "base/text.hpp"
 #include "game/session.hpp"
 #include "platform/child_process.hpp"
+#include "platform/draw.hpp"
 #include "platform/files.hpp"
 #include "resources/cave_files.hpp"
 #include "resources/recording_files.hpp"
@@ -61,19 +62,11 @@ std::string Field(const std::string& line, const std::string& name) {
   return line.substr(at, end - at);
 }
 
-// As far as the big font advances: 16 for codes up to 94 (capitals,
-// digits, the dot and the slash), 8 beyond (lower case, the narrow blank).
-int TextWidth(const std::string& text) {
-  int w = 0;
-  for (const char c : text) w += static_cast<uint8_t>(c) <= 94 ? 16 : 8;
-  return w;
-}
-
 // The first of `texts` that stays within the left column; the right
 // column's keys begin where it ends.
 std::string Fitting(std::initializer_list<std::string> texts) {
   for (const std::string& t : texts)
-    if (TextWidth(t) <= kColumnWidth) return t;
+    if (BigTextWidth(t) <= kColumnWidth) return t;
   return *(texts.end() - 1);
 }
 
@@ -85,7 +78,7 @@ std::vector<std::string> Wrap(const std::string& text) {
     if (word.empty()) return;
     std::string& line = lines.back();
     const std::string joined = line.empty() ? word : line + "_" + word;
-    if (TextWidth(joined) > kColumnWidth && !line.empty())
+    if (BigTextWidth(joined) > kColumnWidth && !line.empty())
       lines.push_back(word);
     else
       line = joined;
