@@ -12,8 +12,10 @@ The seconds it uses are the game seconds gone from the cave's clock when
 the hero enters the open exit; a cave's slack is its TIME over those, given
 for the fastest, the median and the slowest of the nine times of day.
 
-A scan of a route stands still when no hero's cell changes in it and its
-move is not one of Space's (l r u d act in place on purpose); it lasts
+A scan of a route stands still when no hero's cell changes in it, its
+move is not one of Space's (l r u d act in place on purpose) and it is not
+a push against a rock that has room to roll (pushes take hold only now and
+then, and the player is acting, not waiting); it lasts
 160 ms, 80 ms in an intermission. An intermission's play is the game
 seconds its fastest solution takes off the clock.
 
@@ -223,8 +225,9 @@ def page(caves):
            "*Still* is the longest stretch, in seconds (a scan lasts 160 ms, 80 ms",
            "in an intermission), in which the hero of a stored solution stands",
            "still (no move, or a move that goes nowhere; digging or taking in place",
-           "with Space is not standing still), and the largest share of a route",
-           "spent standing still.", "",
+           "with Space, and pushing at a rock that has room to roll, are not",
+           "standing still), and the largest share of a route spent standing still.",
+           "",
            "This page is written by `scripts/episode_guide.py` from the maps and",
            "their stored solutions; run it again after changing a cave.", ""]
     summary = ["## Median slack at a glance", "",
