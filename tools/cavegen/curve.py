@@ -10,7 +10,7 @@ Chance follows the time of day, so the solutions are played at the nine
 times of day they are proven at and the curve is set on the MEDIAN of the
 nine: the target slack runs in a straight line from cave A to cave P of
 each episode (SPAN below), from the first episode's 3.2 to 2.5 down to the
-last's 2.2 to 1.4. The intermissions of every episode run from 3.0 down to
+last's 2.1 to 1.35. The intermissions of every episode run from 3.0 down to
 2.2 (the first episode's no lower than 2.6).
 
 Whatever the target, TIME leaves 1.25 slack at the slowest of the nine
@@ -39,10 +39,10 @@ SEEDS = [0, 1, 3600000, 21600000, 36000000, 43200000, 54000000, 72000000, 863999
 EPISODES = ["QUARVEL1", "QUARVEL2", "QUARVEL3", "QUARVEL4", "QUARVEL5", "QUARVEL6",
             "QUARVEL7", "QUARVEL8", "QURVEL10", "QURVEL11"]
 # Median slack at cave A and at cave P, by episode.
-SPAN = {"QUARVEL1": (3.2, 2.5), "QUARVEL2": (3.0, 1.6), "QUARVEL3": (2.9, 1.55),
-        "QUARVEL4": (2.8, 1.5), "QUARVEL5": (2.7, 1.5), "QUARVEL6": (2.6, 1.45),
-        "QUARVEL7": (2.5, 1.45), "QUARVEL8": (2.0, 1.4), "QURVEL10": (2.4, 1.4),
-        "QURVEL11": (2.2, 1.4)}
+SPAN = {"QUARVEL1": (3.2, 2.5), "QUARVEL2": (3.0, 1.5), "QUARVEL3": (2.9, 1.45),
+        "QUARVEL4": (2.8, 1.45), "QUARVEL5": (2.7, 1.4), "QUARVEL6": (2.6, 1.4),
+        "QUARVEL7": (2.5, 1.4), "QUARVEL8": (2.3, 1.4), "QURVEL10": (2.2, 1.4),
+        "QURVEL11": (2.1, 1.35)}
 BREAKS = {"QUARVEL1": (3.0, 2.6)}
 MIN_WORST = 1.25
 
