@@ -1,6 +1,7 @@
 #include "game/snapshot.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 
@@ -48,16 +49,30 @@ static_assert(
     MemberCount<AnimationCounters>() == kAnimationFieldCount,
     "ForEachAnimationField must list every member of AnimationCounters");
 
+// One column of `h` cells: sixteen at a time, the last sixteen overlapping
+// the ones before (a search copies every column of three planes twice for
+// each move it tries, where a call of memcpy per column would cost more than
+// the copy).
+inline void CopyColumn(const uint8_t* from, int h, uint8_t* to) {
+  if (h < 16) {
+    std::copy_n(from, h, to);
+    return;
+  }
+  int y = 0;
+  for (; y + 16 <= h; y += 16) std::memcpy(to + y, from + y, 16);
+  if (y < h) std::memcpy(to + h - 16, from + h - 16, 16);
+}
+
 // A plane's columns are contiguous (see CellIndex), so each is one copy.
 void CopyPlane(const Plane& from, int w, int h, std::vector<uint8_t>* to) {
   to->resize(static_cast<size_t>(w) * h);
   for (int x = 1; x <= w; ++x)
-    std::copy_n(&from[CellIndex(x, 1)], h, to->data() + size_t(x - 1) * h);
+    CopyColumn(&from[CellIndex(x, 1)], h, to->data() + size_t(x - 1) * h);
 }
 
 void PutPlane(const std::vector<uint8_t>& from, int w, int h, Plane* to) {
   for (int x = 1; x <= w; ++x)
-    std::copy_n(from.data() + size_t(x - 1) * h, h, &(*to)[CellIndex(x, 1)]);
+    CopyColumn(from.data() + size_t(x - 1) * h, h, &(*to)[CellIndex(x, 1)]);
 }
 
 // The cave, the session, the view's counters and the random streams.
@@ -105,7 +120,15 @@ void CaptureGame(GameSnapshot* out) {
   ForEachAnimationField([&](auto& field) { s.anim[i++] = field.load(); });
   s.random = CaptureRandomStreams();
   s.tick_counts = CaptureTickCounts();
-  for (int k = 0; k < 256; ++k) s.key_down[k] = input.key_down[k] != 0;
+  // Few keys are ever down: whole words of none are passed over.
+  s.key_down.reset();
+  for (int k = 0; k < 256; k += 8) {
+    uint64_t word;
+    std::memcpy(&word, input.key_down + k, 8);
+    if (word == 0) continue;
+    for (int j = k; j < k + 8; ++j)
+      if (input.key_down[j] != 0) s.key_down.set(j);
+  }
   s.queued_keys.assign(input.queue,
                        input.queue + std::clamp(input.count, 0, kKeyQueueSize));
   s.shift_down = input.shift_down;
@@ -116,7 +139,10 @@ void CaptureGame(GameSnapshot* out) {
 void RestoreGame(const GameSnapshot& s) {
   PutBackTheGame(s);
   RestoreTickCounts(s.tick_counts);
-  for (int k = 0; k < 256; ++k) input.key_down[k] = s.key_down[k] ? 1 : 0;
+  std::memset(input.key_down, 0, sizeof(input.key_down));
+  if (s.key_down.any())
+    for (int k = 0; k < 256; ++k)
+      if (s.key_down[k]) input.key_down[k] = 1;
   std::copy(s.queued_keys.begin(), s.queued_keys.end(), input.queue);
   input.count = static_cast<int32_t>(s.queued_keys.size());
   input.shift_down = s.shift_down;

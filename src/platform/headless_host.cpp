@@ -129,23 +129,15 @@ void HeadlessHost::Sleep(uint32_t ms) {
   uint32_t due = 0;
   if (clock_jump_ && ms > 0) {
     const uint32_t quiet = QuietMillis(&due);
-    const bool ticking = periodic_ != nullptr && periodic_id_ != 0;
-    // Handlers that wake nobody (SetSoftTimerWakes) still run on their own
-    // ticks within the stretch.
-    for (uint32_t left = quiet; left > 0;) {
-      const uint32_t next = ticking ? TicksUntilHandler(left + 1) : left + 1;
-      if (next > left) {
-        if (ticking) PassQuietTicks(left);
-        now_ += left;
-        break;
-      }
-      PassQuietTicks(next - 1);
-      now_ += next;
-      {
+    if (periodic_ != nullptr && periodic_id_ != 0) {
+      // Handlers that wake nobody (SetSoftTimerWakes) still run on their own
+      // ticks within the stretch, in the tick thread's stead.
+      if (quiet > 0) {
         const TickThreadStandIn stand_in;
-        TickOnLoopThread(periodic_id_);
+        RunQuietStretch(periodic_id_, quiet, &now_);
       }
-      left -= next;
+    } else {
+      now_ += quiet;
     }
     due = 0;
   }

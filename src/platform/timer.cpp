@@ -254,6 +254,30 @@ void PassQuietTicks(uint32_t ms) {
   });
 }
 
+void RunQuietStretch(uint32_t id, uint32_t ms, uint32_t* clock) {
+  const int64_t period = std::max<int32_t>(tick_clock.period_ms, 1);
+  while (ms > 0) {
+    // The tick of the first walk that calls a handler, as TicksUntilHandler
+    // finds it, in one look at the table.
+    const int64_t first = FirstWalk();
+    int64_t next = int64_t{ms} + 1;
+    ForEachRunningSlot([&](const SoftTimer& s) {
+      const int32_t countdown = s.countdown.load(std::memory_order_relaxed);
+      if (countdown > 0)
+        next = std::min(next, first + (countdown - 1) * period);
+    });
+    if (next > ms) {
+      PassQuietTicks(ms);
+      *clock += ms;
+      return;
+    }
+    PassQuietTicks(static_cast<uint32_t>(next - 1));
+    *clock += static_cast<uint32_t>(next);
+    Walk<false>(id);
+    ms -= static_cast<uint32_t>(next);
+  }
+}
+
 void WakeBy(uint32_t tick) {
   if (!wake.asked || static_cast<int32_t>(tick - wake.at) < 0) wake.at = tick;
   wake.asked = true;

@@ -93,6 +93,11 @@ void SetSoftTimerWakes(int32_t slot, bool wakes);
 // Lets `ms` host ticks go by in which no handler is due, as that many
 // calls of TickHandler would.
 void PassQuietTicks(uint32_t ms);
+// Lets `ms` host ticks go by on the loop's own thread, as that many calls of
+// TickOnLoopThread(id) would, in a stretch where the handlers that fall due
+// need no pass of the loop after them: `*clock` (the host's tick count) is
+// advanced to each tick before that tick's handlers run.
+void RunQuietStretch(uint32_t id, uint32_t ms, uint32_t* clock);
 // A loop that waits for a moment of the host's clock (not for a timer or an
 // event) asks the clock to stop there; the next Sleep takes the wish.
 void WakeBy(uint32_t tick);

@@ -69,6 +69,11 @@ void Engine::Step(Move m) {
     e.key = key;
     host_.AddEvent(host_.Ticks(), e);
   });
+  // While the hero plays, a tick of the bonus clock changes nothing a pass
+  // would read (it counts only after the exit is reached), so the clock
+  // jumps over it as over the animation's; the passes it leaves out would
+  // have found nothing to do.
+  SetSoftTimerWakes(slot::kBonus, session.game_state != kPlaying);
   const uint64_t before = scan_watch.scans;
   while (scan_watch.scans == before) {
     if (GamePass() != CaveOutcome::kNone) break;

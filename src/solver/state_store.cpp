@@ -30,48 +30,72 @@ size_t FlatSize(int width, int height) {
          sizeof(uint32_t);
 }
 
-// Differences of `b` from `a` (the same length) as runs, appended to `out`.
-void Diff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
-          std::vector<uint8_t>* out) {
-  const size_t n = a.size();
-  size_t i = 0;
-  while (i < n) {
-    size_t same = 0;
-    // Most of a game is as its parent left it: skip it eight bytes a time.
-    while (i + same + 8 <= n && same + 8 < 0xFFFF) {
-      uint64_t x, y;
-      std::memcpy(&x, a.data() + i + same, 8);
-      std::memcpy(&y, b.data() + i + same, 8);
-      if (x != y) break;
-      same += 8;
-    }
-    while (i + same < n && same < 0xFFFF && a[i + same] == b[i + same]) ++same;
-    i += same;
-    size_t changed = 0;
-    // A run of changes ends at the first stretch of four equal bytes:
-    // shorter ones cost less kept in the run than as a run header.
-    while (i + changed < n && changed < 0xFFF0) {
-      if (a[i + changed] == b[i + changed]) {
-        size_t equal = 0;
-        while (equal < 4 && i + changed + equal < n &&
-               a[i + changed + equal] == b[i + changed + equal])
-          ++equal;
-        if (equal == 4 || i + changed + equal == n) break;
-        changed += equal;
-        continue;
+// Differences of a child's game from its parent's, as runs, appended to
+// `out`; the game is handed over in pieces (its planes as the snapshot keeps
+// them, the rest laid out flat), so that it never has to be laid out whole.
+class RunWriter {
+ public:
+  explicit RunWriter(std::vector<uint8_t>* out) : out_(out) {}
+
+  // The next `n` bytes of both games: `a` the parent's, `b` the child's.
+  void Add(const uint8_t* a, const uint8_t* b, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+      // Most of a game is as its parent left it: skip it 32 and 8 bytes a
+      // time.
+      while (i + 32 <= n && Same32(a + i, b + i)) i += 32, same_ += 32;
+      while (i + 8 <= n && Word(a + i) == Word(b + i)) i += 8, same_ += 8;
+      while (i < n && a[i] == b[i]) ++i, ++same_;
+      if (i == n) break;
+      size_t changed = 0;
+      // A run of changes ends at the first stretch of four equal bytes:
+      // shorter ones cost less kept in the run than as a run header.
+      while (i + changed < n && changed < 0xFFF0) {
+        if (a[i + changed] == b[i + changed]) {
+          size_t equal = 0;
+          while (equal < 4 && i + changed + equal < n &&
+                 a[i + changed + equal] == b[i + changed + equal])
+            ++equal;
+          if (equal == 4 || i + changed + equal == n) break;
+          changed += equal;
+          continue;
+        }
+        ++changed;
       }
-      ++changed;
+      Emit(b + i, changed);
+      i += changed;
     }
-    if (changed == 0 && i == n) break;
+  }
+
+ private:
+  static uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  static bool Same32(const uint8_t* a, const uint8_t* b) {
+    return ((Word(a) ^ Word(b)) | (Word(a + 8) ^ Word(b + 8)) |
+            (Word(a + 16) ^ Word(b + 16)) | (Word(a + 24) ^ Word(b + 24))) == 0;
+  }
+  void Emit(const uint8_t* bytes, size_t changed) {
+    for (; same_ > 0xFFFF; same_ -= 0xFFFF) Head(0xFFFF, 0);
+    Head(same_, changed);
+    const size_t at = out_->size();
+    out_->resize(at + changed);
+    std::memcpy(out_->data() + at, bytes, changed);
+    same_ = 0;
+  }
+  void Head(size_t same, size_t changed) {
     const uint16_t head[2] = {static_cast<uint16_t>(same),
                               static_cast<uint16_t>(changed)};
-    const size_t at = out->size();
-    out->resize(at + sizeof(head) + changed);
-    std::memcpy(out->data() + at, head, sizeof(head));
-    std::memcpy(out->data() + at + sizeof(head), b.data() + i, changed);
-    i += changed;
+    const size_t at = out_->size();
+    out_->resize(at + sizeof(head));
+    std::memcpy(out_->data() + at, head, sizeof(head));
   }
-}
+
+  std::vector<uint8_t>* out_;
+  size_t same_ = 0;  // equal bytes since the last run
+};
 
 void Apply(const uint8_t* runs, size_t size, std::vector<uint8_t>* flat) {
   size_t at = 0;
@@ -87,18 +111,9 @@ void Apply(const uint8_t* runs, size_t size, std::vector<uint8_t>* flat) {
   }
 }
 
-}  // namespace
-
-bool Flatten(const Snapshot& s, std::vector<uint8_t>* out) {
+// What follows the three planes in a flat game, laid out from `at`.
+void PutRest(const Snapshot& s, std::vector<uint8_t>* out, size_t at) {
   const GameSnapshot& g = s.game;
-  if (g.queued_keys.size() > kQueuedRoom) return false;
-  const size_t cells = size_t(g.width) * g.height;
-  out->resize(FlatSize(g.width, g.height));
-  size_t at = 0;
-  for (const auto* plane : {&g.tiles, &g.state, &g.cover}) {
-    std::memcpy(out->data() + at, plane->data(), cells);
-    at += cells;
-  }
   Put(out, &at, g.session);
   Put(out, &at, g.anim);
   Put(out, &at, g.random);
@@ -112,6 +127,21 @@ bool Flatten(const Snapshot& s, std::vector<uint8_t>* out) {
   Put(out, &at, g.scans);
   Put(out, &at, g.ticks);
   Put(out, &at, s.scans);
+}
+
+}  // namespace
+
+bool Flatten(const Snapshot& s, std::vector<uint8_t>* out) {
+  const GameSnapshot& g = s.game;
+  if (g.queued_keys.size() > kQueuedRoom) return false;
+  const size_t cells = size_t(g.width) * g.height;
+  out->resize(FlatSize(g.width, g.height));
+  size_t at = 0;
+  for (const auto* plane : {&g.tiles, &g.state, &g.cover}) {
+    std::memcpy(out->data() + at, plane->data(), cells);
+    at += cells;
+  }
+  PutRest(s, out, at);
   return true;
 }
 
@@ -165,18 +195,33 @@ const uint8_t* StateStore::Arena::Keep(const uint8_t* data, size_t size) {
 }
 
 int StateStore::Add(const Snapshot& s, int parent) {
-  if (s.game.width != width_ || s.game.height != height_ || !Flatten(s, &flat_))
+  const GameSnapshot& g = s.game;
+  const size_t cells = size_t(width_) * height_;
+  if (g.width != width_ || g.height != height_ ||
+      g.queued_keys.size() > kQueuedRoom || g.tiles.size() != cells ||
+      g.state.size() != cells || g.cover.size() != cells)
     return -1;
   Entry e;
   e.parent = parent;
   e.depth = parent < 0 ? 0 : entries_[parent].depth + 1;
   e.keyframe = parent < 0 || e.depth % keyframe_every_ == 0;
   if (e.keyframe) {
+    Flatten(s, &flat_);
     e.bytes = arena_.Keep(flat_.data(), flat_.size());
     e.size = static_cast<uint32_t>(flat_.size());
   } else {
+    // Only what follows the planes is laid out; the planes are compared
+    // where the snapshot keeps them.
+    const size_t rest = FlatSize(width_, height_) - 3 * cells;
+    flat_.resize(rest);
+    PutRest(s, &flat_, 0);
     diff_.clear();
-    Diff(loaded_flat_, flat_, &diff_);
+    RunWriter runs(&diff_);
+    const uint8_t* parent_flat = loaded_flat_.data();
+    runs.Add(parent_flat, g.tiles.data(), cells);
+    runs.Add(parent_flat + cells, g.state.data(), cells);
+    runs.Add(parent_flat + 2 * cells, g.cover.data(), cells);
+    runs.Add(parent_flat + 3 * cells, flat_.data(), rest);
     e.bytes = arena_.Keep(diff_.data(), diff_.size());
     e.size = static_cast<uint32_t>(diff_.size());
   }
@@ -192,14 +237,19 @@ int StateStore::Add(const Snapshot& s, int parent) {
 
 void StateStore::Load(int id, Snapshot* out) {
   if (id != loaded_) {
+    // Differences are applied from the nearest whole game up the line, or
+    // from the game loaded now when it lies on that line (a search often
+    // goes on with a child of the node it has just opened).
     chain_.clear();
     int at = id;
-    while (!entries_[at].keyframe) {
+    while (at != loaded_ && !entries_[at].keyframe) {
       chain_.push_back(at);
       at = entries_[at].parent;
     }
-    const Entry& whole = entries_[at];
-    loaded_flat_.assign(whole.bytes, whole.bytes + whole.size);
+    if (at != loaded_) {
+      const Entry& whole = entries_[at];
+      loaded_flat_.assign(whole.bytes, whole.bytes + whole.size);
+    }
     for (auto it = chain_.rbegin(); it != chain_.rend(); ++it) {
       const Entry& e = entries_[*it];
       Apply(e.bytes, e.size, &loaded_flat_);
