@@ -75,7 +75,11 @@ void PutPlane(const std::vector<uint8_t>& from, int w, int h, Plane* to) {
     CopyColumn(from.data() + size_t(x - 1) * h, h, &(*to)[CellIndex(x, 1)]);
 }
 
-// The cave, the session, the view's counters and the random streams.
+// The cave, the session, the view's counters and the random streams. On a
+// virtual clock no other thread reads them meanwhile, and the values need no
+// fence each (`order` relaxed); a game going on in front of a player has its
+// tick thread, held off, but still there.
+template <std::memory_order order>
 void PutBackTheGame(const GameSnapshot& s) {
   std::lock_guard<std::mutex> lock(CaveLock());
   grid.width = s.width;
@@ -87,10 +91,10 @@ void PutBackTheGame(const GameSnapshot& s) {
   ForEachSessionField([&](auto member) {
     auto& field = session.*member;
     using T = typename std::remove_reference_t<decltype(field)>::value_type;
-    field.store(static_cast<T>(s.session[i++]));
+    field.store(static_cast<T>(s.session[i++]), order);
   });
   i = 0;
-  ForEachAnimationField([&](auto& field) { field.store(s.anim[i++]); });
+  ForEachAnimationField([&](auto& field) { field.store(s.anim[i++], order); });
   RestoreRandomStreams(s.random);
 }
 
@@ -137,7 +141,7 @@ void CaptureGame(GameSnapshot* out) {
 }
 
 void RestoreGame(const GameSnapshot& s) {
-  PutBackTheGame(s);
+  PutBackTheGame<std::memory_order_relaxed>(s);
   RestoreTickCounts(s.tick_counts);
   std::memset(input.key_down, 0, sizeof(input.key_down));
   if (s.key_down.any())
@@ -150,7 +154,7 @@ void RestoreGame(const GameSnapshot& s) {
 }
 
 void RestoreGamePlay(const GameSnapshot& s) {
-  PutBackTheGame(s);
+  PutBackTheGame<std::memory_order_seq_cst>(s);
   RestoreCountdowns(s.tick_counts, slot::kAnimation, slot::kBonus);
 }
 

@@ -171,8 +171,19 @@ int64_t FirstWalk() {
 template <bool marked>
 void Walk(uint32_t id) {
   if (id != tick_clock.id.load(std::memory_order_acquire)) return;
-  if (++tick_clock.ms_into_tick < tick_clock.period_ms) return;
-  tick_clock.ms_into_tick = 0;
+  if constexpr (marked) {
+    if (++tick_clock.ms_into_tick < tick_clock.period_ms) return;
+    tick_clock.ms_into_tick = 0;
+  } else {
+    // Only this thread counts the part of a tick: no locked increment.
+    const int32_t into =
+        tick_clock.ms_into_tick.load(std::memory_order_relaxed);
+    if (into + 1 < tick_clock.period_ms) {
+      tick_clock.ms_into_tick.store(into + 1, std::memory_order_relaxed);
+      return;
+    }
+    tick_clock.ms_into_tick.store(0, std::memory_order_relaxed);
+  }
   // A handler that sleeps on the virtual clock walks the table again inside
   // this walk; the inner walk must not end the outer one's mark.
   const bool was_walking = t_walking;
@@ -196,9 +207,17 @@ void Walk(uint32_t id) {
                       std::memory_order_relaxed);
     // A handler still running when its next period comes loses that call
     // rather than queueing it.
-    uint8_t idle = 0;
-    if (!s.busy.compare_exchange_strong(idle, 1, std::memory_order_seq_cst))
-      continue;
+    // On the loop's own thread no other thread frees a slot or walks the
+    // table meanwhile: the flag is only this thread's (a handler that sleeps
+    // walks again inside), and needs no locked exchange.
+    if constexpr (marked) {
+      uint8_t idle = 0;
+      if (!s.busy.compare_exchange_strong(idle, 1, std::memory_order_seq_cst))
+        continue;
+    } else {
+      if (s.busy.load(std::memory_order_relaxed) != 0) continue;
+      s.busy.store(1, std::memory_order_relaxed);
+    }
     // Freed since the first look: FreeSoftTimer may already have returned.
     if (s.in_use.load(std::memory_order_seq_cst) != 0) {
       if (TimerHandler h = s.handler.load(std::memory_order_relaxed)) h();
@@ -241,12 +260,17 @@ uint32_t TicksUntilHandler(uint32_t most, bool waking_only) {
 void PassQuietTicks(uint32_t ms) {
   const int32_t period = std::max<int32_t>(tick_clock.period_ms, 1);
   const int64_t first = FirstWalk();
+  // The thread that passes the ticks is the one that walks the table.
   if (ms < first) {
-    tick_clock.ms_into_tick += static_cast<int32_t>(ms);
+    tick_clock.ms_into_tick.store(
+        tick_clock.ms_into_tick.load(std::memory_order_relaxed) +
+            static_cast<int32_t>(ms),
+        std::memory_order_relaxed);
     return;
   }
   const int64_t walks = 1 + (ms - first) / period;
-  tick_clock.ms_into_tick = static_cast<int32_t>((ms - first) % period);
+  tick_clock.ms_into_tick.store(static_cast<int32_t>((ms - first) % period),
+                                std::memory_order_relaxed);
   ForEachRunningSlot([&](SoftTimer& s) {
     s.countdown.store(static_cast<int32_t>(
                           s.countdown.load(std::memory_order_relaxed) - walks),
