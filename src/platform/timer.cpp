@@ -307,6 +307,13 @@ void WakeBy(uint32_t tick) {
   wake.asked = true;
 }
 
+PendingWake CapturePendingWake() { return {wake.asked, wake.at}; }
+
+void RestorePendingWake(const PendingWake& pending) {
+  wake.asked = pending.asked;
+  wake.at = pending.at;
+}
+
 bool TakeWake(uint32_t* tick) {
   if (!wake.asked) return false;
   wake.asked = false;

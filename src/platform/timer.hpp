@@ -103,5 +103,14 @@ void RunQuietStretch(uint32_t id, uint32_t ms, uint32_t* clock);
 void WakeBy(uint32_t tick);
 // The earliest moment asked for since the last call, if any.
 bool TakeWake(uint32_t* tick);
+// The moment asked for and not taken yet, as a game on a virtual clock
+// keeps it in a snapshot: put back, the game gets the pass it had asked for.
+struct PendingWake {
+  bool asked = false;
+  uint32_t at = 0;
+  bool operator==(const PendingWake&) const = default;
+};
+PendingWake CapturePendingWake();
+void RestorePendingWake(const PendingWake& pending);
 
 }  // namespace qz

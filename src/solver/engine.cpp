@@ -47,10 +47,12 @@ Snapshot Engine::Capture() const {
 void Engine::CaptureInto(Snapshot* s) const {
   CaptureGame(&s->game);
   s->scans = static_cast<uint32_t>(s->game.scans - first_scan_);
+  s->wake = CapturePendingWake();
 }
 
 void Engine::Restore(const Snapshot& s) {
   RestoreGame(s.game);
+  RestorePendingWake(s.wake);
   host_.RewindClock(s.game.ticks);
   host_.ClearEvents();
 }

@@ -15,6 +15,7 @@
 #include "base/cave_format.hpp"
 #include "base/tiles.hpp"
 #include "game/snapshot.hpp"
+#include "platform/timer.hpp"
 
 namespace qz {
 class HeadlessHost;
@@ -35,6 +36,9 @@ bool ParseMove(char c, Move* m);
 struct Snapshot {
   GameSnapshot game;
   uint32_t scans = 0;
+  // The pass the game had asked its clock for (after a scan: the next
+  // millisecond's); a game put back without it would leave that pass out.
+  PendingWake wake;
   template <typename T>
   int32_t Get(std::atomic<T> Session::*field) const {
     return game.Get(field);

@@ -27,7 +27,7 @@ size_t FlatSize(int width, int height) {
          sizeof(g->random) + sizeof(g->tick_counts) + sizeof(g->key_down) +
          sizeof(uint32_t) + kQueuedRoom * sizeof(int32_t) +
          sizeof(g->shift_down) + sizeof(g->scans) + sizeof(g->ticks) +
-         sizeof(uint32_t);
+         sizeof(uint32_t) + sizeof(uint8_t) + sizeof(uint32_t);
 }
 
 // Differences of a child's game from its parent's, as runs, appended to
@@ -127,6 +127,8 @@ void PutRest(const Snapshot& s, std::vector<uint8_t>* out, size_t at) {
   Put(out, &at, g.scans);
   Put(out, &at, g.ticks);
   Put(out, &at, s.scans);
+  Put(out, &at, static_cast<uint8_t>(s.wake.asked));
+  Put(out, &at, s.wake.at);
 }
 
 }  // namespace
@@ -171,6 +173,10 @@ void Unflatten(const std::vector<uint8_t>& flat, int width, int height,
   Take(flat, &at, &g.scans);
   Take(flat, &at, &g.ticks);
   Take(flat, &at, &out->scans);
+  uint8_t asked = 0;
+  Take(flat, &at, &asked);
+  out->wake.asked = asked != 0;
+  Take(flat, &at, &out->wake.at);
 }
 
 int StateStore::AddRoot(const Snapshot& s) {
