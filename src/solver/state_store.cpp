@@ -43,6 +43,8 @@ class RunWriter {
     while (i < n) {
       // Most of a game is as its parent left it: skip it 32 and 8 bytes a
       // time.
+      while (i + 256 <= n && std::memcmp(a + i, b + i, 256) == 0)
+        i += 256, same_ += 256;
       while (i + 32 <= n && Same32(a + i, b + i)) i += 32, same_ += 32;
       while (i + 8 <= n && Word(a + i) == Word(b + i)) i += 8, same_ += 8;
       while (i < n && a[i] == b[i]) ++i, ++same_;
@@ -97,6 +99,25 @@ class RunWriter {
   size_t same_ = 0;  // equal bytes since the last run
 };
 
+// Most runs are a few bytes: two fixed-size copies that overlap cost less
+// than a call of memcpy.
+inline void CopySmall(const uint8_t* from, size_t n, uint8_t* to) {
+  if (n >= 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + n - 2, from + n - 2, 2);
+  } else if (n == 1) {
+    *to = *from;
+  }
+}
+
 void Apply(const uint8_t* runs, size_t size, std::vector<uint8_t>* flat) {
   size_t at = 0;
   size_t i = 0;
@@ -105,7 +126,7 @@ void Apply(const uint8_t* runs, size_t size, std::vector<uint8_t>* flat) {
     std::memcpy(head, runs + at, sizeof(head));
     at += sizeof(head);
     i += head[0];
-    std::memcpy(flat->data() + i, runs + at, head[1]);
+    CopySmall(runs + at, head[1], flat->data() + i);
     at += head[1];
     i += head[1];
   }

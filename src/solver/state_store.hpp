@@ -19,7 +19,7 @@ namespace qz::search {
 class StateStore {
  public:
   // A whole game is kept at every `keyframe_every`th move down a line.
-  explicit StateStore(int keyframe_every = 64)
+  explicit StateStore(int keyframe_every = 32)
       : keyframe_every_(keyframe_every) {}
 
   // Keeps `s` as the first game (the search's root); returns its id.
