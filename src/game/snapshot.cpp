@@ -80,13 +80,13 @@ void PutPlane(const std::vector<uint8_t>& from, int w, int h, Plane* to) {
 // fence each (`order` relaxed); a game going on in front of a player has its
 // tick thread, held off, but still there.
 template <std::memory_order order>
-void PutBackTheGame(const GameSnapshot& s) {
+void PutBackTheGame(const GameSnapshot& s, bool cover = true) {
   std::lock_guard<std::mutex> lock(CaveLock());
   grid.width = s.width;
   grid.height = s.height;
   PutPlane(s.tiles, s.width, s.height, &grid.tiles);
   PutPlane(s.state, s.width, s.height, &grid.state);
-  PutPlane(s.cover, s.width, s.height, &grid.cover);
+  if (cover) PutPlane(s.cover, s.width, s.height, &grid.cover);
   int i = 0;
   ForEachSessionField([&](auto member) {
     auto& field = session.*member;
@@ -106,7 +106,9 @@ GameSnapshot CaptureGame() {
   return s;
 }
 
-void CaptureGame(GameSnapshot* out) {
+void CaptureGame(GameSnapshot* out) { CaptureGame(out, true); }
+
+void CaptureGame(GameSnapshot* out, bool cover) {
   GameSnapshot& s = *out;
   {
     std::lock_guard<std::mutex> lock(CaveLock());
@@ -114,7 +116,7 @@ void CaptureGame(GameSnapshot* out) {
     s.height = std::clamp<int32_t>(grid.height, 0, kMaxHeight);
     CopyPlane(grid.tiles, s.width, s.height, &s.tiles);
     CopyPlane(grid.state, s.width, s.height, &s.state);
-    CopyPlane(grid.cover, s.width, s.height, &s.cover);
+    if (cover) CopyPlane(grid.cover, s.width, s.height, &s.cover);
   }
   int i = 0;
   ForEachSessionField([&](auto member) {
@@ -140,8 +142,10 @@ void CaptureGame(GameSnapshot* out) {
   s.ticks = TheHost().Ticks();
 }
 
-void RestoreGame(const GameSnapshot& s) {
-  PutBackTheGame<std::memory_order_relaxed>(s);
+void RestoreGame(const GameSnapshot& s) { RestoreGame(s, true); }
+
+void RestoreGame(const GameSnapshot& s, bool cover) {
+  PutBackTheGame<std::memory_order_relaxed>(s, cover);
   RestoreTickCounts(s.tick_counts);
   std::memset(input.key_down, 0, sizeof(input.key_down));
   if (s.key_down.any())

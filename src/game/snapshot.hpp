@@ -89,6 +89,11 @@ GameSnapshot CaptureGame();
 // The same into `s`, whose buffers are reused (a search takes millions).
 void CaptureGame(GameSnapshot* s);
 void RestoreGame(const GameSnapshot& snapshot);
+// The same, with `cover` false leaving the cover plane alone: for a caller
+// that knows the grid and the snapshot hold the same cover (a search's games
+// once the cover has lifted), the plane is neither copied out nor back.
+void CaptureGame(GameSnapshot* s, bool cover);
+void RestoreGame(const GameSnapshot& snapshot, bool cover);
 // The game alone put back into a cave that goes on in front of a player:
 // the keyboard stays as the player holds it now, the tick clock's own
 // bookkeeping and the scan counter as they are, and of the timers only the

@@ -44,14 +44,27 @@ Snapshot Engine::Capture() const {
   return s;
 }
 
+namespace {
+// Marks of cover planes, never given twice in a program.
+uint64_t NewCoverMark() {
+  static uint64_t last = 0;
+  return ++last;
+}
+}  // namespace
+
 void Engine::CaptureInto(Snapshot* s) const {
-  CaptureGame(&s->game);
+  const bool same_cover = cover_mark_ != 0 && s->cover_mark == cover_mark_;
+  CaptureGame(&s->game, !same_cover);
+  if (cover_mark_ == 0) cover_mark_ = NewCoverMark();
+  s->cover_mark = cover_mark_;
   s->scans = static_cast<uint32_t>(s->game.scans - first_scan_);
   s->wake = CapturePendingWake();
 }
 
 void Engine::Restore(const Snapshot& s) {
-  RestoreGame(s.game);
+  const bool same_cover = s.cover_mark != 0 && s.cover_mark == cover_mark_;
+  RestoreGame(s.game, !same_cover);
+  cover_mark_ = s.cover_mark;
   RestorePendingWake(s.wake);
   host_.RewindClock(s.game.ticks);
   host_.ClearEvents();
@@ -76,10 +89,14 @@ void Engine::Step(Move m) {
   // jumps over it as over the animation's; the passes it leaves out would
   // have found nothing to do.
   SetSoftTimerWakes(slot::kBonus, session.game_state != kPlaying);
+  // Only the uncovering's scans change the cover (and a cave that ends
+  // may be set up anew).
+  if (session.game_state == kUncovering) cover_mark_ = 0;
   const uint64_t before = scan_watch.scans;
   while (scan_watch.scans == before) {
     if (GamePass() != CaveOutcome::kNone) break;
   }
+  if (session.outcome != CaveOutcome::kNone) cover_mark_ = 0;
 }
 
 bool Engine::Run(const CaveRecord& record, int cave_number, uint32_t seed,

@@ -39,6 +39,11 @@ struct Snapshot {
   // The pass the game had asked its clock for (after a scan: the next
   // millisecond's); a game put back without it would leave that pass out.
   PendingWake wake;
+  // Which cover plane it holds, as a mark the engine gives out: games with
+  // the same mark (not 0) hold the same cover, which the engine and the
+  // store then neither copy nor compare (it lifts for good before the hero
+  // appears). Only the engine and the store write a snapshot's planes.
+  uint64_t cover_mark = 0;
   template <typename T>
   int32_t Get(std::atomic<T> Session::*field) const {
     return game.Get(field);
@@ -80,6 +85,8 @@ class Engine {
   int height_ = 0;
   Snapshot root_;
   uint64_t first_scan_ = 0;  // the scan counter when the hero appeared
+  // The grid's cover as a mark (0: not known); taking a game gives one.
+  mutable uint64_t cover_mark_ = 0;
 };
 
 // Replays `moves` from the root through the engine; the snapshot after the

@@ -27,7 +27,8 @@ size_t FlatSize(int width, int height) {
          sizeof(g->random) + sizeof(g->tick_counts) + sizeof(g->key_down) +
          sizeof(uint32_t) + kQueuedRoom * sizeof(int32_t) +
          sizeof(g->shift_down) + sizeof(g->scans) + sizeof(g->ticks) +
-         sizeof(uint32_t) + sizeof(uint8_t) + sizeof(uint32_t);
+         sizeof(uint32_t) + sizeof(uint8_t) + sizeof(uint32_t) +
+         sizeof(uint64_t);
 }
 
 // Differences of a child's game from its parent's, as runs, appended to
@@ -37,6 +38,8 @@ class RunWriter {
  public:
   explicit RunWriter(std::vector<uint8_t>* out) : out_(out) {}
 
+  // The next `n` bytes of both games are equal.
+  void Same(size_t n) { same_ += n; }
   // The next `n` bytes of both games: `a` the parent's, `b` the child's.
   void Add(const uint8_t* a, const uint8_t* b, size_t n) {
     size_t i = 0;
@@ -150,6 +153,15 @@ void PutRest(const Snapshot& s, std::vector<uint8_t>* out, size_t at) {
   Put(out, &at, s.scans);
   Put(out, &at, static_cast<uint8_t>(s.wake.asked));
   Put(out, &at, s.wake.at);
+  Put(out, &at, s.cover_mark);  // last: CoverMark reads it there
+}
+
+// The mark of the cover a flat game holds (see Snapshot::cover_mark).
+uint64_t CoverMark(const std::vector<uint8_t>& flat) {
+  uint64_t mark = 0;
+  if (flat.size() >= sizeof(mark))
+    std::memcpy(&mark, flat.data() + flat.size() - sizeof(mark), sizeof(mark));
+  return mark;
 }
 
 }  // namespace
@@ -174,10 +186,16 @@ void Unflatten(const std::vector<uint8_t>& flat, int width, int height,
   g.width = width;
   g.height = height;
   const size_t cells = size_t(width) * height;
+  // A cover the snapshot holds already is not copied again.
+  const uint64_t mark = CoverMark(flat);
+  const bool same_cover =
+      mark != 0 && out->cover_mark == mark && g.cover.size() == cells;
   size_t at = 0;
   for (auto* plane : {&g.tiles, &g.state, &g.cover}) {
-    plane->resize(cells);
-    std::memcpy(plane->data(), flat.data() + at, cells);
+    if (plane != &g.cover || !same_cover) {
+      plane->resize(cells);
+      std::memcpy(plane->data(), flat.data() + at, cells);
+    }
     at += cells;
   }
   Take(flat, &at, &g.session);
@@ -198,6 +216,7 @@ void Unflatten(const std::vector<uint8_t>& flat, int width, int height,
   Take(flat, &at, &asked);
   out->wake.asked = asked != 0;
   Take(flat, &at, &out->wake.at);
+  Take(flat, &at, &out->cover_mark);
 }
 
 int StateStore::AddRoot(const Snapshot& s) {
@@ -247,7 +266,11 @@ int StateStore::Add(const Snapshot& s, int parent) {
     const uint8_t* parent_flat = loaded_flat_.data();
     runs.Add(parent_flat, g.tiles.data(), cells);
     runs.Add(parent_flat + cells, g.state.data(), cells);
-    runs.Add(parent_flat + 2 * cells, g.cover.data(), cells);
+    // The same mark, the same cover: nothing to compare.
+    if (s.cover_mark != 0 && s.cover_mark == CoverMark(loaded_flat_))
+      runs.Same(cells);
+    else
+      runs.Add(parent_flat + 2 * cells, g.cover.data(), cells);
     runs.Add(parent_flat + 3 * cells, flat_.data(), rest);
     e.bytes = arena_.Keep(diff_.data(), diff_.size());
     e.size = static_cast<uint32_t>(diff_.size());
