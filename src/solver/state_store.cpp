@@ -31,12 +31,36 @@ size_t FlatSize(int width, int height) {
          sizeof(uint64_t);
 }
 
+// Most runs are a few bytes: two fixed-size copies that overlap cost less
+// than a call of memcpy.
+inline void CopySmall(const uint8_t* from, size_t n, uint8_t* to) {
+  if (n >= 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + n - 2, from + n - 2, 2);
+  } else if (n == 1) {
+    *to = *from;
+  }
+}
+
 // Differences of a child's game from its parent's, as runs, appended to
 // `out`; the game is handed over in pieces (its planes as the snapshot keeps
 // them, the rest laid out flat), so that it never has to be laid out whole.
 class RunWriter {
  public:
-  explicit RunWriter(std::vector<uint8_t>* out) : out_(out) {}
+  // `most`: room for the longest differences there can be (`out` keeps
+  // its size from game to game, so nothing is allocated or cleared).
+  RunWriter(std::vector<uint8_t>* out, size_t most) : out_(out) {
+    if (out_->size() < most) out_->resize(most);
+  }
+  size_t size() const { return at_; }
 
   // The next `n` bytes of both games are equal.
   void Same(size_t n) { same_ += n; }
@@ -85,41 +109,21 @@ class RunWriter {
   void Emit(const uint8_t* bytes, size_t changed) {
     for (; same_ > 0xFFFF; same_ -= 0xFFFF) Head(0xFFFF, 0);
     Head(same_, changed);
-    const size_t at = out_->size();
-    out_->resize(at + changed);
-    std::memcpy(out_->data() + at, bytes, changed);
+    CopySmall(bytes, changed, out_->data() + at_);
+    at_ += changed;
     same_ = 0;
   }
   void Head(size_t same, size_t changed) {
     const uint16_t head[2] = {static_cast<uint16_t>(same),
                               static_cast<uint16_t>(changed)};
-    const size_t at = out_->size();
-    out_->resize(at + sizeof(head));
-    std::memcpy(out_->data() + at, head, sizeof(head));
+    std::memcpy(out_->data() + at_, head, sizeof(head));
+    at_ += sizeof(head);
   }
 
   std::vector<uint8_t>* out_;
+  size_t at_ = 0;    // bytes written
   size_t same_ = 0;  // equal bytes since the last run
 };
-
-// Most runs are a few bytes: two fixed-size copies that overlap cost less
-// than a call of memcpy.
-inline void CopySmall(const uint8_t* from, size_t n, uint8_t* to) {
-  if (n >= 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n >= 2) {
-    std::memcpy(to, from, 2);
-    std::memcpy(to + n - 2, from + n - 2, 2);
-  } else if (n == 1) {
-    *to = *from;
-  }
-}
 
 void Apply(const uint8_t* runs, size_t size, std::vector<uint8_t>* flat) {
   size_t at = 0;
@@ -261,8 +265,9 @@ int StateStore::Add(const Snapshot& s, int parent) {
     const size_t rest = FlatSize(width_, height_) - 3 * cells;
     flat_.resize(rest);
     PutRest(s, &flat_, 0);
-    diff_.clear();
-    RunWriter runs(&diff_);
+    // Every run holds a changed byte and is followed by four equal ones (or
+    // ends a piece), so runs and their heads never take twice the game.
+    RunWriter runs(&diff_, 2 * FlatSize(width_, height_) + 64);
     const uint8_t* parent_flat = loaded_flat_.data();
     runs.Add(parent_flat, g.tiles.data(), cells);
     runs.Add(parent_flat + cells, g.state.data(), cells);
@@ -272,8 +277,8 @@ int StateStore::Add(const Snapshot& s, int parent) {
     else
       runs.Add(parent_flat + 2 * cells, g.cover.data(), cells);
     runs.Add(parent_flat + 3 * cells, flat_.data(), rest);
-    e.bytes = arena_.Keep(diff_.data(), diff_.size());
-    e.size = static_cast<uint32_t>(diff_.size());
+    e.bytes = arena_.Keep(diff_.data(), runs.size());
+    e.size = static_cast<uint32_t>(runs.size());
   }
   if (e.bytes == nullptr && e.size != 0) return -1;
   entries_.push_back(e);
