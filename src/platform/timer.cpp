@@ -1,6 +1,7 @@
 #include "platform/timer.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <thread>
 
 #include "platform/host.hpp"
@@ -23,8 +24,18 @@ struct TickClock {
   // Walks of the table under way, and walks finished (WaitOutTickWalk).
   std::atomic<int32_t> walking{0};
   std::atomic<uint32_t> walks{0};
+  // Counts every change of the table made on the loop's thread (settings,
+  // countdowns put back, ticks passed, walks), so that a stretch run from
+  // copies of the countdowns sees a handler that changed the table. The
+  // tick thread's walks leave it alone: one thread writes it.
+  std::atomic<uint32_t> edits{0};
 };
 TickClock tick_clock;
+
+void NoteEdit() {
+  tick_clock.edits.store(tick_clock.edits.load(std::memory_order_relaxed) + 1,
+                         std::memory_order_relaxed);
+}
 // The main thread both asks for a wake and takes it (in its Sleep).
 struct Wake {
   bool asked = false;
@@ -45,6 +56,7 @@ int StartTickClock(int32_t rate) {
   tick_clock.period_ms = 1000 / rate;
   tick_clock.ms_into_tick = 0;
   tick_clock.top.store(0);
+  NoteEdit();
   const uint32_t id = TheHost().StartPeriodic(&TickHandler);
   if (id == 0) return timer_code::kSetEvent;
   tick_clock.id.store(id);
@@ -56,6 +68,7 @@ int StopTickClock() {
   if (id == 0) return timer_code::kNotRunning;
   if (!TheHost().StopPeriodic(id)) return timer_code::kKillEvent;
   tick_clock.id.store(0);
+  NoteEdit();
   return timer_code::kOk;
 }
 
@@ -71,6 +84,7 @@ int SetSoftTimer(int32_t slot, int32_t period, TimerHandler handler) {
   if (slot > tick_clock.top.load()) tick_clock.top.store(slot);
   tick_clock.quiet[slot - 1] = 0;
   s.in_use.store(1, std::memory_order_release);
+  NoteEdit();
   return timer_code::kOk;
 }
 
@@ -80,6 +94,7 @@ int EnableSoftTimer(int32_t slot, bool on) {
   if (s.in_use.load(std::memory_order_acquire) == 0)
     return timer_code::kSlotFree;
   s.enabled.store(on ? 1 : 0, std::memory_order_release);
+  NoteEdit();
   return timer_code::kOk;
 }
 
@@ -94,6 +109,7 @@ int FreeSoftTimer(int32_t slot) {
   // looking at busy: one of the two always sees the other (both in the
   // single total order), so no call can start after this returns.
   s.in_use.store(0, std::memory_order_seq_cst);
+  NoteEdit();
   if (!t_walking)
     while (s.busy.load(std::memory_order_seq_cst) != 0)
       std::this_thread::yield();
@@ -137,6 +153,7 @@ void RestoreTickCounts(const TickCounts& counts) {
     s.busy.store(counts.busy[i], std::memory_order_release);
   }
   tick_clock.ms_into_tick = counts.ms_into_tick;
+  NoteEdit();
 }
 
 void RestoreCountdowns(const TickCounts& counts, int32_t first, int32_t last) {
@@ -144,6 +161,7 @@ void RestoreCountdowns(const TickCounts& counts, int32_t first, int32_t last) {
        slot <= std::min(last, kSoftTimerSlots); ++slot)
     tick_clock.slots[slot - 1].countdown.store(counts.countdown[slot - 1],
                                                std::memory_order_relaxed);
+  NoteEdit();
 }
 
 namespace {
@@ -166,6 +184,49 @@ int64_t FirstWalk() {
   return std::max<int64_t>(1, period - tick_clock.ms_into_tick);
 }
 
+// Calls the handler of slot `s`, whose countdown has just come to 0.
+template <bool marked>
+void CallDue(SoftTimer& s) {
+  // A handler still running when its next period comes loses that call
+  // rather than queueing it.
+  // On the loop's own thread no other thread frees a slot or walks the
+  // table meanwhile: the flag is only this thread's (a handler that sleeps
+  // walks again inside), and needs no locked exchange.
+  if constexpr (marked) {
+    uint8_t idle = 0;
+    if (!s.busy.compare_exchange_strong(idle, 1, std::memory_order_seq_cst))
+      return;
+  } else {
+    if (s.busy.load(std::memory_order_relaxed) != 0) return;
+    s.busy.store(1, std::memory_order_relaxed);
+  }
+  // Freed since the first look: FreeSoftTimer may already have returned.
+  if (s.in_use.load(std::memory_order_seq_cst) != 0) {
+    if (TimerHandler h = s.handler.load(std::memory_order_relaxed)) h();
+  }
+  s.busy.store(0, std::memory_order_release);
+}
+
+// One walk's turn for the slots from index `from` on.
+template <bool marked>
+void WalkSlots(int32_t from) {
+  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
+  for (int32_t i = from; i < top; ++i) {
+    SoftTimer& s = tick_clock.slots[i];
+    if (s.in_use.load(std::memory_order_acquire) == 0 ||
+        s.enabled.load(std::memory_order_acquire) == 0)
+      continue;
+    const int32_t left = s.countdown.load(std::memory_order_relaxed) - 1;
+    if (left != 0) {
+      s.countdown.store(left, std::memory_order_relaxed);
+      continue;
+    }
+    s.countdown.store(s.period.load(std::memory_order_relaxed),
+                      std::memory_order_relaxed);
+    CallDue<marked>(s);
+  }
+}
+
 // `marked`: the walk is marked for WaitOutTickWalk, which another thread may
 // be in; a walk on the loop's own thread needs no marks.
 template <bool marked>
@@ -175,6 +236,7 @@ void Walk(uint32_t id) {
     if (++tick_clock.ms_into_tick < tick_clock.period_ms) return;
     tick_clock.ms_into_tick = 0;
   } else {
+    NoteEdit();
     // Only this thread counts the part of a tick: no locked increment.
     const int32_t into =
         tick_clock.ms_into_tick.load(std::memory_order_relaxed);
@@ -192,38 +254,7 @@ void Walk(uint32_t id) {
     tick_clock.walking.fetch_add(1, std::memory_order_seq_cst);
     std::atomic_thread_fence(std::memory_order_seq_cst);
   }
-  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
-  for (int32_t i = 0; i < top; ++i) {
-    SoftTimer& s = tick_clock.slots[i];
-    if (s.in_use.load(std::memory_order_acquire) == 0 ||
-        s.enabled.load(std::memory_order_acquire) == 0)
-      continue;
-    const int32_t left = s.countdown.load(std::memory_order_relaxed) - 1;
-    if (left != 0) {
-      s.countdown.store(left, std::memory_order_relaxed);
-      continue;
-    }
-    s.countdown.store(s.period.load(std::memory_order_relaxed),
-                      std::memory_order_relaxed);
-    // A handler still running when its next period comes loses that call
-    // rather than queueing it.
-    // On the loop's own thread no other thread frees a slot or walks the
-    // table meanwhile: the flag is only this thread's (a handler that sleeps
-    // walks again inside), and needs no locked exchange.
-    if constexpr (marked) {
-      uint8_t idle = 0;
-      if (!s.busy.compare_exchange_strong(idle, 1, std::memory_order_seq_cst))
-        continue;
-    } else {
-      if (s.busy.load(std::memory_order_relaxed) != 0) continue;
-      s.busy.store(1, std::memory_order_relaxed);
-    }
-    // Freed since the first look: FreeSoftTimer may already have returned.
-    if (s.in_use.load(std::memory_order_seq_cst) != 0) {
-      if (TimerHandler h = s.handler.load(std::memory_order_relaxed)) h();
-    }
-    s.busy.store(0, std::memory_order_release);
-  }
+  WalkSlots<marked>(0);
   if constexpr (marked) {
     tick_clock.walks.fetch_add(1, std::memory_order_release);
     tick_clock.walking.fetch_sub(1, std::memory_order_release);
@@ -258,6 +289,7 @@ uint32_t TicksUntilHandler(uint32_t most, bool waking_only) {
 }
 
 void PassQuietTicks(uint32_t ms) {
+  NoteEdit();
   const int32_t period = std::max<int32_t>(tick_clock.period_ms, 1);
   const int64_t first = FirstWalk();
   // The thread that passes the ticks is the one that walks the table.
@@ -278,7 +310,10 @@ void PassQuietTicks(uint32_t ms) {
   });
 }
 
-void RunQuietStretch(uint32_t id, uint32_t ms, uint32_t* clock) {
+namespace {
+
+// A stretch as the walks of the table would run it, for any clock.
+void RunQuietStretchWalking(uint32_t id, uint32_t ms, uint32_t* clock) {
   const int64_t period = std::max<int32_t>(tick_clock.period_ms, 1);
   while (ms > 0) {
     // The tick of the first walk that calls a handler, as TicksUntilHandler
@@ -300,6 +335,82 @@ void RunQuietStretch(uint32_t id, uint32_t ms, uint32_t* clock) {
     Walk<false>(id);
     ms -= static_cast<uint32_t>(next);
   }
+}
+
+// The same for a clock that walks the table every millisecond (the game's),
+// from copies of the running slots' countdowns: the ticks in which nothing
+// falls due are counted off at once, and the handlers that do are called
+// in the walk's order, with the table as the walk would leave it at each.
+// A handler that changes the table hands the rest back to the walks.
+void RunQuietStretchEveryTick(uint32_t id, uint32_t ms, uint32_t* clock) {
+  NoteEdit();
+  struct Running {
+    SoftTimer* slot;
+    int32_t countdown;
+  };
+  Running run[kSoftTimerSlots];
+  int n = 0;
+  const auto gather = [&] {
+    n = 0;
+    ForEachRunningSlot([&](SoftTimer& s) {
+      run[n++] = {&s, s.countdown.load(std::memory_order_relaxed)};
+    });
+  };
+  gather();
+  while (true) {
+    int32_t next = INT32_MAX;
+    for (int j = 0; j < n; ++j)
+      if (run[j].countdown > 0) next = std::min(next, run[j].countdown);
+    if (next == INT32_MAX || static_cast<uint32_t>(next) > ms) {
+      for (int j = 0; j < n; ++j)
+        run[j].slot->countdown.store(
+            run[j].countdown - static_cast<int32_t>(ms),
+            std::memory_order_relaxed);
+      *clock += ms;
+      return;
+    }
+    *clock += static_cast<uint32_t>(next);
+    ms -= static_cast<uint32_t>(next);
+    for (int j = 0; j < n; ++j) run[j].countdown -= next;
+    // The walk of this tick.
+    const bool was_walking = t_walking;
+    t_walking = true;
+    bool edited = false;
+    for (int j = 0; j < n && !edited; ++j) {
+      if (run[j].countdown != 0) continue;
+      SoftTimer& s = *run[j].slot;
+      run[j].countdown = s.period.load(std::memory_order_relaxed);
+      // The slots before this one have had their turn, those after it not.
+      for (int k = 0; k < n; ++k)
+        run[k].slot->countdown.store(run[k].countdown + (k > j ? 1 : 0),
+                                     std::memory_order_relaxed);
+      const uint32_t edits = tick_clock.edits.load(std::memory_order_relaxed);
+      CallDue<false>(s);
+      if (tick_clock.edits.load(std::memory_order_relaxed) != edits) {
+        WalkSlots<false>(static_cast<int32_t>(&s - tick_clock.slots) + 1);
+        edited = true;
+      }
+    }
+    t_walking = was_walking;
+    if (edited) {
+      if (tick_clock.period_ms != 1 ||
+          id != tick_clock.id.load(std::memory_order_acquire)) {
+        RunQuietStretchWalking(id, ms, clock);
+        return;
+      }
+      gather();
+    }
+  }
+}
+
+}  // namespace
+
+void RunQuietStretch(uint32_t id, uint32_t ms, uint32_t* clock) {
+  if (tick_clock.period_ms == 1 &&
+      id == tick_clock.id.load(std::memory_order_acquire))
+    RunQuietStretchEveryTick(id, ms, clock);
+  else
+    RunQuietStretchWalking(id, ms, clock);
 }
 
 void WakeBy(uint32_t tick) {
