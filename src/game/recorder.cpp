@@ -434,6 +434,8 @@ void TapBeforeScan() {
 }
 
 void TapAnimationTick() {
+  // Nearly every tick has nothing asked of it: no locked exchange then.
+  if (tap.tick_seed_do.load(std::memory_order_relaxed) == Tap::kIdle) return;
   const int todo = tap.tick_seed_do.exchange(Tap::kIdle);
   if (todo == Tap::kNote) tap.tick_seed = RandomSeed();
   if (todo == Tap::kSet) SetRandomSeed(tap.tick_seed);

@@ -19,8 +19,12 @@ AnimationCounters anim;
 
 namespace {
 
+// The counters are counted on the tick clock's thread alone and only read
+// elsewhere: a plain load and store, no locked read-modify-write (a search
+// runs this some twenty times a scan).
 void Step(std::atomic<int32_t>& counter, int32_t last) {
-  counter = counter >= last ? 1 : counter + 1;
+  const int32_t now = counter.load(std::memory_order_relaxed);
+  counter.store(now >= last ? 1 : now + 1, std::memory_order_relaxed);
 }
 
 void HeroStep() {
@@ -74,7 +78,8 @@ void HeroStep() {
 
 void AnimationTick() {
   TapAnimationTick();
-  const int32_t t = anim.anim_tick += 1;
+  const int32_t t = anim.anim_tick.load(std::memory_order_relaxed) + 1;
+  anim.anim_tick.store(t, std::memory_order_relaxed);
   if (t % 16 == 0) HeroStep();
   if (t % 4 == 0) Step(anim.run_frame, 6);
   if (t % 20 == 0) anim.exit_frame = anim.exit_frame == 1 ? 2 : 1;

@@ -206,7 +206,9 @@ void SetSoundCopyFrequency(int sound, int copy, int hz) {
 }
 
 void ClearStartedThisScan() {
-  for (auto& flag : sounds.started_this_scan) flag = 0;
+  // Flags of the scan's own thread: no fence for each.
+  for (auto& flag : sounds.started_this_scan)
+    flag.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace qz
