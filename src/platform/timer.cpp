@@ -135,9 +135,12 @@ const SoftTimer& SoftTimerSlot(int32_t slot) {
   return tick_clock.slots[slot - 1];
 }
 
+// Slots above the highest one set are free and never walked: their counts
+// are neither taken (they stay 0 in the copy) nor put back.
 TickCounts CaptureTickCounts() {
   TickCounts counts;
-  for (int i = 0; i < kSoftTimerSlots; ++i) {
+  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
+  for (int i = 0; i < top; ++i) {
     const SoftTimer& s = tick_clock.slots[i];
     counts.countdown[i] = s.countdown.load(std::memory_order_relaxed);
     counts.busy[i] = s.busy.load(std::memory_order_acquire);
@@ -147,12 +150,14 @@ TickCounts CaptureTickCounts() {
 }
 
 void RestoreTickCounts(const TickCounts& counts) {
-  for (int i = 0; i < kSoftTimerSlots; ++i) {
+  const int32_t top = tick_clock.top.load(std::memory_order_acquire);
+  for (int i = 0; i < top; ++i) {
     SoftTimer& s = tick_clock.slots[i];
     s.countdown.store(counts.countdown[i], std::memory_order_relaxed);
     s.busy.store(counts.busy[i], std::memory_order_release);
   }
-  tick_clock.ms_into_tick = counts.ms_into_tick;
+  // On the thread that walks the table (a virtual clock's): no fence.
+  tick_clock.ms_into_tick.store(counts.ms_into_tick, std::memory_order_relaxed);
   NoteEdit();
 }
 
