@@ -12,6 +12,7 @@
 #include "game/session.hpp"
 #include "game/snapshot.hpp"
 #include "game/view.hpp"
+#include "game_differences.hpp"
 #include "platform/sound.hpp"
 #include "platform/window.hpp"
 #include "test_host.hpp"
@@ -79,31 +80,6 @@ std::vector<GameSnapshot> Play(bool jump, int cave_number) {
   return out;
 }
 
-// Which parts of two games differ, for the failure message.
-std::string Differences(const GameSnapshot& a, const GameSnapshot& b) {
-  std::string out;
-  auto note = [&](bool same, const char* what) {
-    if (!same) out += std::string(" ") + what;
-  };
-  note(a.tiles == b.tiles && a.state == b.state && a.cover == b.cover,
-       "planes");
-  note(a.session == b.session, "session");
-  note(a.anim == b.anim, "animation");
-  note(a.random == b.random, "random");
-  note(a.tick_counts == b.tick_counts, "timers");
-  note(a.key_down == b.key_down && a.queued_keys == b.queued_keys, "keys");
-  note(a.ticks == b.ticks, "clock");
-  for (int k = 0; k < kAnimationFieldCount; ++k)
-    if (a.anim[k] != b.anim[k])
-      out += " anim[" + std::to_string(k) + "] " + std::to_string(a.anim[k]) +
-             "/" + std::to_string(b.anim[k]);
-  for (int k = 0; k < kSessionFieldCount; ++k)
-    if (a.session[k] != b.session[k])
-      out += " session[" + std::to_string(k) + "] " +
-             std::to_string(a.session[k]) + "/" + std::to_string(b.session[k]);
-  return out;
-}
-
 TEST(ClockJump, ACaveAndAnIntermissionPlayAlikeWithAndWithoutIt) {
   for (const int cave_number : {1, 17}) {
     SCOPED_TRACE(cave_number);
@@ -114,7 +90,7 @@ TEST(ClockJump, ACaveAndAnIntermissionPlayAlikeWithAndWithoutIt) {
     for (size_t i = 0; i < stepped.size(); ++i) {
       ASSERT_TRUE(stepped[i] == jumped[i])
           << "after scan " << stepped[i].scans << ":"
-          << Differences(stepped[i], jumped[i]);
+          << testing::Differences(stepped[i], jumped[i]);
     }
   }
 }

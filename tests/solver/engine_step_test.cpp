@@ -18,6 +18,7 @@
 #include "game/session.hpp"
 #include "game/snapshot.hpp"
 #include "game/view.hpp"
+#include "game_differences.hpp"
 #include "platform/sound.hpp"
 #include "platform/timer.hpp"
 #include "platform/window.hpp"
@@ -134,28 +135,6 @@ std::vector<GameSnapshot> ThroughTheEngine(const CaveRecord& record,
   return out;
 }
 
-// Which parts of two games differ, for the failure message.
-std::string Differences(const GameSnapshot& a, const GameSnapshot& b) {
-  std::string out;
-  auto note = [&](bool same, const char* what) {
-    if (!same) out += std::string(" ") + what;
-  };
-  note(a.tiles == b.tiles && a.state == b.state && a.cover == b.cover,
-       "planes");
-  note(a.session == b.session, "session");
-  note(a.anim == b.anim, "animation");
-  note(a.random == b.random, "random");
-  note(a.tick_counts == b.tick_counts, "timers");
-  note(a.key_down == b.key_down && a.queued_keys == b.queued_keys, "keys");
-  note(a.scans == b.scans, "scans");
-  note(a.ticks == b.ticks, "clock");
-  for (int k = 0; k < kSessionFieldCount; ++k)
-    if (a.session[k] != b.session[k])
-      out += " session[" + std::to_string(k) + "] " +
-             std::to_string(a.session[k]) + "/" + std::to_string(b.session[k]);
-  return out;
-}
-
 TEST(EngineStep, PlaysWhatSimulatePlays) {
   const CaveRecord record = BusyCave();
   const std::vector<GameSnapshot> simulated = AsSimulatePlays(record);
@@ -172,7 +151,8 @@ TEST(EngineStep, PlaysWhatSimulatePlays) {
     ASSERT_EQ(stepped.size(), simulated.size());
     for (size_t i = 0; i < stepped.size(); ++i)
       ASSERT_TRUE(stepped[i] == simulated[i])
-          << "after move " << i << ":" << Differences(stepped[i], simulated[i]);
+          << "after move " << i << ":"
+          << testing::Differences(stepped[i], simulated[i]);
   }
 }
 
