@@ -267,11 +267,15 @@ def report(caves):
 
 
 def elements_dealt_with(build, c):
-    """The kinds of thing whose cells the route at time of day 0 changes."""
+    """The kinds of thing whose cells the route at time of day 0 changes, and a
+    magic wall it wakes."""
     run = c.runs[0]
-    start = simulate(build, c.folder, c.cave, run.seed, "", scans=0)["tiles"]
-    end = run.end["tiles"]
+    opening = simulate(build, c.folder, c.cave, run.seed, "", scans=0)
+    start, end = opening["tiles"], run.end["tiles"]
     out = set()
+    # A running magic wall keeps its cells: its clock shows that the route woke it.
+    if run.end["magic_wall_time"] < opening["magic_wall_time"]:
+        out.add("magic wall")
     for name, codes in ELEMENTS.items():
         before = {(y, x) for y, row in enumerate(start) for x, t in enumerate(row) if t in codes}
         after = {(y, x) for y, row in enumerate(end) for x, t in enumerate(row) if t in codes}
