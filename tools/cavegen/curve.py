@@ -131,6 +131,10 @@ def main():
                        math.ceil(MIN_WORST * max(used)), max(used) + 3)
             new = retime(text, want)
             t = header(new, "TIME")
+            if new == text and t != want:
+                print(f"{episode} {cave:3} keeps its TIME: the amoeba's life of "
+                      f"{time * header(text, 'AMOEBA') // 100} s needs an AMOEBA over 75 "
+                      f"at TIME {want} (shorten the life in the map)")
             print(f"{episode} {cave:3} best {min(used):4} median {median:4} "
                   f"slowest {max(used):4}  TIME {time:4} -> {t:4}  "
                   f"slack {t / min(used):.2f} / {t / median:.2f} / {t / max(used):.2f}")
