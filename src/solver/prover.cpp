@@ -12,16 +12,20 @@ namespace {
 // from diamond to diamond, two that forget what lies far behind the hero,
 // one that also digs and takes with Space, and one for which the same cave
 // a while later is another (so that waiting, for amoeba to ripen or a
-// magic wall to start, is a move of its own).
-std::vector<Options> Kinds() {
-  std::vector<Options> out(6);
-  out[1].commit = true;
-  out[2].local = 4;
-  out[3].local = 2;
-  out[3].time_weight = 0.5;
-  out[4].space_moves = true;
-  out[4].local = 3;
-  out[5].time_bucket = 40;
+// magic wall to start, is a move of its own). Where there is amoeba, one
+// that first gets it to ripen comes second.
+std::vector<Options> Kinds(bool amoeba) {
+  std::vector<Options> out(1);
+  if (amoeba) out.emplace_back().amoeba_first = true;
+  out.emplace_back().commit = true;
+  out.emplace_back().local = 4;
+  Options& two = out.emplace_back();
+  two.local = 2;
+  two.time_weight = 0.5;
+  Options& space = out.emplace_back();
+  space.space_moves = true;
+  space.local = 3;
+  out.emplace_back().time_bucket = 40;
   return out;
 }
 
@@ -77,7 +81,7 @@ Proof Prove(Engine& engine, int cave_number, const ProveOptions& options) {
     if (found(r, "following the first route")) return out;
     partial = r.best_moves;
     // Carry on from a little before where chance took it elsewhere.
-    const std::vector<Options> kinds = Kinds();
+    const std::vector<Options> kinds = Kinds(false);
     for (const size_t back : {10, 40, 120}) {
       if (partial.size() <= back || stopped()) break;
       for (size_t k = 0; k < 3 && !stopped(); ++k) {
@@ -89,9 +93,10 @@ Proof Prove(Engine& engine, int cave_number, const ProveOptions& options) {
       }
     }
   }
+  const bool amoeba = At<&Session::amoeba_count>(engine.root()) != 0;
   // Each round gives every kind of search four times the nodes of the last.
   for (size_t nodes = 50000; !stopped(); nodes *= 4) {
-    for (const Options& kind : Kinds()) {
+    for (const Options& kind : Kinds(amoeba)) {
       if (stopped()) break;
       Options o = kind;
       o.max_nodes = nodes;

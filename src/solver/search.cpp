@@ -9,6 +9,9 @@
 #include <queue>
 #include <unordered_set>
 
+#include "game/scan.hpp"
+#include "game/session.hpp"
+#include "solver/amoeba.hpp"
 #include "solver/hash.hpp"
 #include "solver/heuristic.hpp"
 #include "solver/state_store.hpp"
@@ -18,8 +21,21 @@ namespace {
 
 // What one more diamond (or waypoint, or the exit) is worth in scans.
 constexpr int kStageWeight = 40;
+// The longest the hero stands and waits for shut-in amoeba to ripen, in
+// scans, and how often one cave (wherever the hero stands) is waited on.
+constexpr int kMostWait = 1500;
+constexpr int kWaitsPerCave = 2;
+constexpr int kCropWait = 30;
+constexpr int kCropStages = 2;
+// What a rock still to cork an amoeba's room is worth, in diamonds.
+constexpr int kCorkStages = 3;
 
 bool IsEnemy(TileCode t) { return t == tile::kSquare || t == tile::kButterfly; }
+// A diamond lying about: one held for good by a magic wall that no longer
+// runs is not.
+bool Loose(TileCode t, uint8_t state) {
+  return t == tile::kDiamond && state != 3;
+}
 bool IsExplosion(TileCode t) {
   return (t >= tile::kExplode1 && t <= tile::kExplode6) ||
          (t >= tile::kDiamondExplode1 && t <= tile::kDiamondExplode7);
@@ -42,17 +58,31 @@ struct Node {
   int state = -1;  // in the StateStore
   int parent = -1;
   char move = 0;
+  // Scans the move was held: more than one for a wait played as one move.
+  uint16_t scans = 1;
+  // Left alone, the amoeba ripens, or it may once the rocks on their way
+  // down have come to rest (see AmoebaOutlook): standing still until it
+  // has is worth a try.
+  bool ripens = false;
+  // The amoeba under a magic wall not yet started: its every cell will be a
+  // diamond, so that letting it grow a while is worth a try too.
+  bool crop = false;
   int g = 0;
   int stage = 0;
   int stage_start = 0;  // scans at which the current stage began
   int collected = 0;
   int needed = 0;
+  // Diamonds lying about, and those collected, lying about or to come from
+  // shut-in amoeba (as many as needed at most).
+  int loose = 0;
+  int supply = 0;
   int time_left = 0;
   bool completed = false;
   // Keys of the whole cave kept up to date cell by cell: as the far cells
   // count towards the node's key, and as the distances cost it.
   uint64_t far_key = 0;
   uint64_t cost_key = 0;
+  uint64_t barrier_key = 0;  // AmoebaOutlook's
   // Sideways moves in a row that left the hero where he was (pushes that
   // did not take).
   int tries = 0;
@@ -75,7 +105,11 @@ class Searcher {
         options_(options),
         w_(engine.width()),
         h_(engine.height()),
-        field_(engine.width(), engine.height()) {
+        field_(engine.width(), engine.height()),
+        amoeba_(ViewOf(engine.root()),
+                IsIntermission(At<&Session::cave_number>(engine.root()))
+                    ? 15.0
+                    : 7.5) {
     // How a cell counts towards a node's key, near the hero and farther off.
     for (int t = 0; t < 256; ++t) {
       const auto code = static_cast<TileCode>(t);
@@ -102,6 +136,7 @@ class Searcher {
   void Advance(Node& n, const Snapshot& s, Cell hero) const;
   bool Waiting(const Node& n) const;
   void DropSpots(const Snapshot& s, std::vector<Cell>* out);
+  bool AmoebaUnderMagic(const View& v) const;
   struct Normal {
     TileCode tile = 0;
     bool keep_state = true;
@@ -126,11 +161,18 @@ class Searcher {
   const Options& options_;
   int w_, h_;
   DistanceField field_;
+  AmoebaOutlook amoeba_;
+  // What the last node scored was told of its amoeba, if it has any.
+  const AmoebaOutlook::Look* look_ = nullptr;
+  // Waits for the amoeba played from a cave, by the cave's key less the
+  // hero.
+  std::unordered_map<uint64_t, int> waited_;
   StateStore store_;
   std::deque<Node> nodes_;
   // Buffers kept from node to node.
   Snapshot parent_, child_;
   std::vector<Cell> targets_;
+  std::vector<Cell> magic_spots_;  // DropSpots' onto a magic wall
   std::vector<uint8_t> zone_;
   std::array<Normal, 256> near_{}, far_{};
   std::vector<Cell> stack_;
@@ -212,12 +254,23 @@ void Searcher::Targets(const Snapshot& snap, const Node& n, bool exit_open,
   const int short_by = At<&Session::diamonds_needed>(snap) -
                        At<&Session::diamonds_collected>(snap) -
                        static_cast<int>(out->size());
-  if (!exit_open && short_by > 0) DropSpots(snap, out);
+  if (!exit_open && short_by > 0) {
+    DropSpots(snap, out);
+    // While the magic wall runs, rocks to drop through it go first: the
+    // diamonds it makes wait where they fall, the wall does not.
+    if (At<&Session::magic_wall_time>(snap) < 0 && !magic_spots_.empty())
+      out->clear();
+    out->insert(out->end(), magic_spots_.begin(), magic_spots_.end());
+    // Corks for the amoeba's rooms, while it still has a way out.
+    if (look_ != nullptr && !look_->ripens)
+      out->insert(out->end(), look_->corks.begin(), look_->corks.end());
+  }
 }
 
-// Where the hero can dig the sand from under a rock so that it falls onto a
-// butterfly's beat or onto a magic wall that still works: the ways of making
-// diamonds when those lying about are too few.
+// Where the hero can dig the sand from under a rock (or from under slime
+// that rocks drip through) so that it falls onto a butterfly's beat or onto
+// a magic wall that still works: the ways of making diamonds when those
+// lying about are too few.
 void Searcher::DropSpots(const Snapshot& snap, std::vector<Cell>* out) {
   const View& v = ViewOf(snap);
   zone_.assign(size_t(w_) * h_, 0);
@@ -246,19 +299,44 @@ void Searcher::DropSpots(const Snapshot& snap, std::vector<Cell>* out) {
   const bool magic = At<&Session::magic_wall_time>(snap) != 0;
   for (int x = 1; x <= w_; ++x) {
     for (int y = 1; y < h_; ++y) {
-      if (v.Tile(x, y) != tile::kRock || v.State(x, y) != 0) continue;
+      // A rock at rest, or slime with rocks on it that drip through.
+      const TileCode source = v.Tile(x, y);
+      if (source == tile::kSlime) {
+        const TileCode above = y > 1 ? v.Tile(x, y - 1) : tile::kWall;
+        if (above != tile::kRock && above != tile::kDiamond) continue;
+      } else if (source != tile::kRock || v.State(x, y) != 0) {
+        continue;
+      }
       const TileCode first = v.Tile(x, y + 1);
       if (first != tile::kSand && first != tile::kEmpty) continue;
       for (int k = 2; k <= 10 && y + k <= h_; ++k) {
         const TileCode t = v.Tile(x, y + k);
-        if (zone[idx(x, y + k)] || (magic && t == tile::kMagicWall)) {
+        if (zone[idx(x, y + k)]) {
           out->push_back({x, y + 1});
+          break;
+        }
+        if (magic && t == tile::kMagicWall) {
+          magic_spots_.push_back({x, y + 1});
           break;
         }
         if (t != tile::kEmpty) break;
       }
     }
   }
+}
+
+// Whether the amoeba's top row is no higher than the magic wall's, as the
+// game reads them when the wall starts.
+bool Searcher::AmoebaUnderMagic(const View& v) const {
+  int amoeba = h_ + 1, magic = h_ + 1;
+  for (int x = 0; x < w_; ++x) {
+    const uint8_t* column = v.tiles.data() + size_t(x) * h_;
+    for (int y = 0; y < h_ && y <= amoeba; ++y) {
+      if (column[y] == tile::kAmoeba) amoeba = y;
+      if (column[y] == tile::kMagicWall) magic = std::min(magic, y);
+    }
+  }
+  return magic <= h_ && amoeba <= h_ && amoeba >= magic;
 }
 
 uint64_t Searcher::CellCode(size_t cell, TileCode t, uint8_t state,
@@ -302,9 +380,12 @@ void Searcher::Change(size_t i, const Snapshot& from, const Snapshot& to,
   const uint8_t sa = from.game.state[i], sb = to.game.state[i];
   if (a == b && sa == sb) return;
   n->far_key ^= CellCode(i, a, sa, far_) ^ CellCode(i, b, sb, far_);
-  if (a != b)
+  n->loose += int{Loose(b, sb)} - int{Loose(a, sa)};
+  if (a != b) {
     n->cost_key ^=
         DistanceField::CostCode(i, a) ^ DistanceField::CostCode(i, b);
+    n->barrier_key ^= amoeba_.BarrierCode(i, a) ^ amoeba_.BarrierCode(i, b);
+  }
 }
 
 uint64_t Searcher::Key(const View& v, Cell hero, const Snapshot& snap,
@@ -338,8 +419,10 @@ uint64_t Searcher::Key(const View& v, Cell hero, const Snapshot& snap,
   if (Waiting(n)) mix(static_cast<uint64_t>(n.g) << 24);
   mix(static_cast<uint64_t>(n.stage) << 8 | static_cast<uint64_t>(n.collected));
   // Far amoeba is left out cell by cell, but its growth still makes the
-  // cave a new one: waiting for it to fill its room is a real choice.
-  mix(static_cast<uint64_t>(At<&Session::amoeba_count>(snap)));
+  // cave a new one: waiting for it to fill its room is a real choice. Not
+  // once it is shut in: the wait until it ripens is then a move of its own.
+  mix(n.ripens ? uint64_t{1} << 40
+               : static_cast<uint64_t>(At<&Session::amoeba_count>(snap)));
   const int magic = At<&Session::magic_wall_time>(snap);
   mix(magic > 0 ? 1 : magic < 0 ? 2 : 3);
   // A push works one time in five: trying again is not a repeat.
@@ -357,9 +440,38 @@ double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
   const int needed = At<&Session::diamonds_needed>(snap);
   const int collected = At<&Session::diamonds_collected>(snap);
   Advance(n, snap, hero);
-  const int stages_left = static_cast<int>(options_.stages.size()) - n.stage +
-                          std::max(0, needed - collected) + 1;
+  // Diamonds that neither lie about nor will come from shut-in amoeba must
+  // be made (by rocks through a magic wall, by a butterfly's end) or let in:
+  // each counts as a stage of its own, so that making one is progress.
+  int to_come = 0;
+  look_ = nullptr;
+  if (At<&Session::amoeba_count>(snap) != 0) {
+    look_ = &amoeba_.Of(v, n.barrier_key, At<&Session::amoeba_time>(snap),
+                        At<&Session::time_left>(snap),
+                        needed - collected - n.loose > 0);
+    n.ripens = look_->ripens || look_->corks_to_come == 0;
+    to_come = look_->shut;
+    // A magic wall that starts turns all the amoeba to diamonds if none of
+    // it has grown higher than the wall: the more of it then, the better.
+    n.crop = At<&Session::magic_wall_time>(snap) > 0 && AmoebaUnderMagic(v);
+    if (n.crop) to_come = std::max(to_come, At<&Session::amoeba_count>(snap));
+  }
+  // The rock that starts the wall is still to drop: a stage of its own, or
+  // the harvest, farther off than the rock, would look like a step back.
+  const int crop_stages = n.crop ? kCropStages : 0;
+  n.supply = std::min(needed, collected + n.loose + to_come);
+  int stages_left = static_cast<int>(options_.stages.size()) - n.stage +
+                    std::max(0, needed - collected) +
+                    std::max(0, needed - n.supply) + crop_stages + 1;
+  if (look_ != nullptr) {
+    // Each rock still to come down into a neck is a stage, and one that
+    // goes before any diamond: the rooms are shut in one cork at a time,
+    // and the amoeba will not wait.
+    if (n.supply < needed) stages_left += kCorkStages * look_->corks_to_come;
+    if (options_.amoeba_first) stages_left += needed;
+  }
   int d = 0;
+  magic_spots_.clear();
   if (!Waiting(n)) {
     Targets(snap, n, collected >= needed, &targets_);
     d = field_.Distance(v.tiles, n.cost_key, hero, targets_);
@@ -379,14 +491,14 @@ bool Searcher::Breaks(const Snapshot& s) const {
 std::string Searcher::PathTo(int node) const {
   std::string out;
   for (int i = node; i >= 0 && nodes_[i].parent >= 0; i = nodes_[i].parent)
-    out.push_back(nodes_[i].move);
+    out.append(nodes_[i].scans, nodes_[i].move);
   return {out.rbegin(), out.rend()};
 }
 
 // Progress a node has made: plan stages first, then diamonds (only those
-// still needed count).
+// still needed count), collected or made.
 int Searcher::Progress(const Node& n) const {
-  return n.stage * 1000 + std::min(n.collected, n.needed);
+  return n.stage * 1000 + std::min(n.collected, n.needed) + n.supply;
 }
 
 // One best-first search from node `root`. With `commit`, it stops at the
@@ -417,11 +529,13 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
     }
   } count{seen, &seen_bytes_};
   uint64_t order = 0;
+  size_t expanded = 0;
   open.push({f0, order++, root});
   const size_t limit = nodes_.size() + budget;
 
   while (!open.empty() && nodes_.size() < limit && !Stopped()) {
     const int current = open.top().node;
+    const double f_now = open.top().f;
     open.pop();
     store_.Load(nodes_[current].state, &parent_);
     const int g = nodes_[current].g;
@@ -431,21 +545,22 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
     const int tries = nodes_[current].tries;
     Cell from;
     FindHero(ViewOf(parent_), &from);
-    for (const Move m : moves) {
-      // While the plan says wait, the hero stands still.
-      if (waiting && (m.direction != 0 || m.space)) continue;
-      engine_.Restore(parent_);
-      engine_.Step(m);
-      engine_.CaptureInto(&child_);
-      ++result->steps;
+    // The game after `m` held for `scans` scans is in child_: a new node
+    // unless it is dead, repeated or out of the plan; the index of a node
+    // that ends the segment, -1 otherwise.
+    auto consider = [&](Move m, int scans) {
+      result->steps += static_cast<size_t>(scans);
       Node child;
       child.parent = current;
       child.move = MoveChar(m);
-      child.g = g + 1;
+      child.scans = static_cast<uint16_t>(scans);
+      child.g = g + scans;
       child.stage = stage;
       child.stage_start = stage_start;
       child.far_key = nodes_[current].far_key;
       child.cost_key = nodes_[current].cost_key;
+      child.barrier_key = nodes_[current].barrier_key;
+      child.loose = nodes_[current].loose;
       Update(parent_, child_, &child);
       child.collected = At<&Session::diamonds_collected>(child_);
       child.needed = At<&Session::diamonds_needed>(child_);
@@ -457,10 +572,10 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
         nodes_.push_back(child);
         return static_cast<int>(nodes_.size()) - 1;
       }
-      if (state != kPlaying) continue;  // dead, or out of time
-      if (Breaks(child_)) continue;
+      if (state != kPlaying) return -1;  // dead, or out of time
+      if (Breaks(child_)) return -1;
       const double f = Score(child, child_, &alive);
-      if (!alive) continue;
+      if (!alive) return -1;
       const View& v = ViewOf(child_);
       Cell hero;
       FindHero(v, &hero);
@@ -468,10 +583,10 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
           (m.direction == kLeft || m.direction == kRight) && !m.space)
         child.tries = tries + 1;
       const uint64_t key = Key(v, hero, child_, child);
-      if (!seen.insert(key).second) continue;
+      if (!seen.insert(key).second) return -1;
       child.key = key;
       child.state = store_.AddChild(child_);
-      if (child.state < 0) continue;
+      if (child.state < 0) return -1;
       if (child.collected > result->best_collected) {
         result->best_collected = child.collected;
         best_node_ = static_cast<int>(nodes_.size());
@@ -482,10 +597,56 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
           !banned.count(key))
         return index;
       open.push({f, order++, index});
+      return -1;
+    };
+    for (const Move m : moves) {
+      // While the plan says wait, the hero stands still.
+      if (waiting && (m.direction != 0 || m.space)) continue;
+      engine_.Restore(parent_);
+      engine_.Step(m);
+      engine_.CaptureInto(&child_);
+      const int end = consider(m, 1);
+      if (end >= 0) return end;
     }
-    if (options_.verbose && nodes_.size() % 20000 < 9)
-      std::fprintf(stderr, "  %zu nodes, best %d diamonds\n", nodes_.size(),
-                   result->best_collected);
+    // Amoeba shut in ripens if left alone: standing still until it has is
+    // one move, tried from a cave only so often wherever the hero stands;
+    // so is standing a while as a crop grows.
+    if ((nodes_[current].ripens || nodes_[current].crop) && !waiting) {
+      const size_t at = size_t(from.x - 1) * h_ + (from.y - 1);
+      const View& pv = ViewOf(parent_);
+      const uint64_t cave = nodes_[current].far_key ^
+                            CellCode(at, pv.tiles[at], pv.state[at], far_) ^
+                            CellCode(at, tile::kEmpty, 0, far_);
+      int& waits = waited_[cave];
+      if (waits < kWaitsPerCave) {
+        ++waits;
+        engine_.Restore(parent_);
+        int scans = 0;
+        const int most = nodes_[current].ripens ? kMostWait : kCropWait;
+        while (scans < most) {
+          engine_.Step({});
+          ++scans;
+          if (session.amoeba_count == 0 || session.game_state != kPlaying)
+            break;
+        }
+        engine_.CaptureInto(&child_);
+        const int end = consider({}, scans);
+        if (options_.verbose)
+          std::fprintf(stderr,
+                       "  waited %d scans at scan %d: amoeba %d, f %.1f\n",
+                       scans, g, At<&Session::amoeba_count>(child_),
+                       open.empty() ? -1.0 : open.top().f);
+        if (end >= 0) return end;
+      }
+    }
+    if (options_.verbose && ++expanded % 5000 == 0)
+      std::fprintf(stderr,
+                   "  %zu nodes, best %d diamonds; at f %.1f: scan %d, %d "
+                   "collected, %d loose, %d to have; corks %d\n",
+                   nodes_.size(), result->best_collected, f_now, g,
+                   nodes_[current].collected, nodes_[current].loose,
+                   nodes_[current].supply,
+                   look_ != nullptr ? look_->corks_to_come : -1);
   }
   return -1;
 }
@@ -502,6 +663,9 @@ Result Searcher::Run() {
   root.state = store_.AddRoot(start);
   root.far_key = FarKey(ViewOf(start));
   root.cost_key = DistanceField::CostKey(start.game.tiles);
+  root.barrier_key = amoeba_.BarrierKey(start.game.tiles);
+  for (size_t i = 0; i < start.game.tiles.size(); ++i)
+    root.loose += Loose(start.game.tiles[i], start.game.state[i]);
   const std::string prefix = options_.prefix.substr(0, used);
   auto finish = [&](int node) {
     result.nodes = nodes_.size();
@@ -524,6 +688,12 @@ Result Searcher::Run() {
   }
   bool alive = true;
   Score(nodes_[0], start, &alive);
+  if (options_.verbose && look_ != nullptr) {
+    std::fprintf(stderr, "  amoeba: %d cells shut in%s; corks:", look_->shut,
+                 look_->ripens ? ", ripens" : "");
+    for (const Cell& c : look_->corks) std::fprintf(stderr, " %d,%d", c.x, c.y);
+    std::fputc('\n', stderr);
+  }
 
   if (!options_.commit) {
     const int goal = Segment(0, {}, options_.max_nodes, false, &result);

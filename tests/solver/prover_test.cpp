@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/text_map.hpp"
+#include "solver/amoeba.hpp"
 #include "solver/analysis.hpp"
 #include "solver/state_store.hpp"
 #include "temp_folder.hpp"
@@ -18,9 +19,10 @@
 namespace qz {
 namespace {
 
-std::string Map(int time, int needed, const std::vector<std::string>& rows) {
+std::string Map(int time, int needed, const std::vector<std::string>& rows,
+                const std::string& more = "") {
   std::string text = "TIME " + std::to_string(time) + "\nREQUIRE " +
-                     std::to_string(needed) + "\nWIDTH " +
+                     std::to_string(needed) + "\n" + more + "WIDTH " +
                      std::to_string(rows[0].size()) + "\nHEIGHT " +
                      std::to_string(rows.size()) + "\nMAPSTART\n";
   for (const std::string& row : rows) text += row + "\n";
@@ -97,6 +99,64 @@ TEST(Prover, DiamondsThatCanFallIntoReachCountForTheCave) {
   }));
 }
 
+// An amoeba pot whose neck a rock above can cork; its door is a diamond in
+// the east wall. Corked, the amoeba fills the pot and ripens into the
+// diamonds the cave needs; with the door taken early it grows out.
+std::vector<std::string> Pot(char neck) {
+  return {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+          "WP.....r.........................W",
+          "W................................W",
+          std::string("W...www") + neck + "wwwwwwwwwwwwwwwwww.......W",
+          "W...w....................d.......W",
+          "W...w....................w.......W",
+          "W...w..a.................w.......W",
+          "W...wwwwwwwwwwwwwwwwwwwwww.......W",
+          "W...............................XW",
+          "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"};
+}
+
+TEST(AmoebaOutlook, FindsTheRockThatCorksAPotAndWhenItRipens) {
+  struct Case {
+    char neck;
+    bool ripens;
+    int shut;
+    std::vector<search::Cell> corks;
+  };
+  const Case cases[] = {
+      // Open: the cell under the rock is where the hero lets it down.
+      {' ', false, 0, {{8, 3}}},
+      // Walled: the pot's 60 cells (the amoeba's own among them) ripen.
+      {'w', true, 60, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("neck '") + c.neck + "'");
+    const CaveRecord record = Cave(Map(90, 40, Pot(c.neck), "AMOEBA 60\n"));
+    ASSERT_TRUE(search::Engine::Run(record, 1, 0, [&](search::Engine& e) {
+      const search::View& v = search::ViewOf(e.root());
+      search::AmoebaOutlook outlook(v, 7.5);
+      const search::AmoebaOutlook::Look& look =
+          outlook.Of(v, outlook.BarrierKey(v.tiles), 60, 90, true);
+      EXPECT_EQ(look.ripens, c.ripens);
+      EXPECT_EQ(look.shut, c.shut);
+      ASSERT_EQ(look.corks.size(), c.corks.size());
+      for (size_t i = 0; i < c.corks.size(); ++i) {
+        EXPECT_EQ(look.corks[i].x, c.corks[i].x);
+        EXPECT_EQ(look.corks[i].y, c.corks[i].y);
+      }
+    }));
+  }
+}
+
+TEST(Prover, CorksAnAmoebaPotAndWaitsForItToRipen) {
+  // Forty diamonds and one lying about: the rest are the ripe amoeba, which
+  // takes some 280 scans to fill the pot once corked.
+  const search::Proof proof =
+      ProveAt(Cave(Map(90, 40, Pot(' '), "AMOEBA 60\n")));
+  ASSERT_TRUE(proof.proven) << proof.reason;
+  EXPECT_GT(proof.longest_still, 100);
+  EXPECT_LT(proof.nodes, 100000u);
+}
+
 TEST(Prover, AProvenRouteIsOneSimulateFinishesAndOneTheToolReports) {
   testing::TempFolder folder;
   const std::string map = (folder.path / "room.map").string();
@@ -126,6 +186,7 @@ TEST(Prover, AProvenRouteIsOneSimulateFinishesAndOneTheToolReports) {
   }
   EXPECT_EQ(lines, 2u);
   EXPECT_NE(run.out.find("\"proven\": true"), std::string::npos);
+  EXPECT_NE(run.out.find("\"nodes\": "), std::string::npos);
 
   // A cave it cannot finish: not proven, the reason given, exit status 1.
   const std::string walled = (folder.path / "walled.map").string();

@@ -35,6 +35,7 @@ constexpr char kHelp[] =
     "  --segment N      nodes per committed step (default 20000)\n"
     "  --local R        only cells within R of the hero tell states apart\n"
     "  --exact-sand     tell apart caves that differ in dug sand\n"
+    "  --amoeba-first   get the amoeba to ripen before gathering\n"
     "  --bucket N       tell apart waits of N scans (default: off)\n"
     "  --wp X,Y         a cell to pass on the way (repeatable, in order)\n"
     "  --wait N|amoeba  then stand still N scans, or until the amoeba is gone\n"
@@ -248,6 +249,8 @@ int main(int argc, char** argv) {
       options.local = std::stoi(next());
     } else if (a == "--exact-sand") {
       options.exact_sand = true;
+    } else if (a == "--amoeba-first") {
+      options.amoeba_first = true;
     } else if (a == "--bucket") {
       options.time_bucket = std::stoi(next());
     } else if (a == "--wait") {

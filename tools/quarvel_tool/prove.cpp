@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -39,8 +40,8 @@ namespace {
 
 constexpr char kHelp[] =
     "usage: quarvel-tool prove FILE.EPI|FILE.LEV|FILE.MAP|*NAME [--cave N]\n"
-    "           [--seeds LIST|--random N] [--seconds S] [--jobs N] [--out "
-    "DIR]\n\n"
+    "           [--seeds LIST|--random N] [--seconds S] [--cpu] [--jobs N]\n"
+    "           [--out DIR]\n\n"
     "Proves caves finishable: for each cave and time of day it searches for "
     "a\n"
     "route (one key per cave scan, as simulate takes them) on the game's own\n"
@@ -61,6 +62,8 @@ constexpr char kHelp[] =
     "  --random N    N times of day drawn at random instead\n"
     "  --seconds S   the time one cave at one time of day may take (default "
     "60)\n"
+    "  --cpu         count those seconds as the proof's own processor time\n"
+    "                (a fair measure on a machine busy with other work)\n"
     "  --jobs N      proofs run side by side (default 1)\n"
     "  --out DIR     write each route found as DIR/<cave>-<seed>.rec, which\n"
     "                `quarvel-tool replay` and the game's F9 play\n\n"
@@ -70,7 +73,8 @@ constexpr char kHelp[] =
     "seconds used), \"slack\" (the cave's time over those), \"still\" (the\n"
     "longest run of scans the hero stands still), \"reason\" (how it was "
     "found,\n"
-    "or why not), \"finishable\" (false only where shown), \"route\".\n"
+    "or why not), \"finishable\" (false only where shown), \"nodes\" (the\n"
+    "search nodes the proof took), \"route\".\n"
     "A progress bar goes to stderr when it is a terminal.\n\n"
     "Exit status: 0 when every cave was proven at every time of day asked "
     "for,\n"
@@ -88,6 +92,7 @@ struct Options {
   int cave = 0;
   std::vector<uint32_t> seeds;
   double seconds = 60;
+  bool cpu = false;
   int jobs = 1;
   std::string out;
 };
@@ -149,18 +154,30 @@ std::string JsonOf(const Task& t, const search::Proof& p) {
          ", \"proven\": " + (p.proven ? "true" : "false") + ", " + numbers +
          "\"reason\": " + JsonString(p.reason) +
          ", \"finishable\": " + (p.not_finishable ? "false" : "true") +
+         ", \"nodes\": " + std::to_string(p.nodes) +
          ", \"route\": " + JsonString(p.proven ? p.moves : "") + "}";
 }
 
 // Runs in the child: proves `t` and writes the route and the JSON to `fd`.
 void ProveInChild(const CaveRecord& record, const Task& t,
                   const std::string& follow, uint32_t follow_seed,
-                  double seconds, int fd) {
+                  double seconds, bool cpu, int fd) {
   const auto deadline =
       std::chrono::steady_clock::now() +
       std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
   search::ProveOptions po;
-  po.stop = [deadline] { return std::chrono::steady_clock::now() > deadline; };
+  if (cpu) {
+    // The child is this proof alone: its processor time is the proof's.
+    po.stop = [seconds] {
+      timespec t{};
+      ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+      return double(t.tv_sec) + double(t.tv_nsec) * 1e-9 > seconds;
+    };
+  } else {
+    po.stop = [deadline] {
+      return std::chrono::steady_clock::now() > deadline;
+    };
+  }
   po.follow = follow;
   if (!follow.empty()) {
     // Where the route took the hero at its own time of day.
@@ -232,6 +249,10 @@ int RunProve(const std::vector<std::string>& args) {
     if (a == "--help") {
       std::fputs(kHelp, stdout);
       return 0;
+    }
+    if (a == "--cpu") {
+      o.cpu = true;
+      continue;
     }
     if (!a.empty() && a[0] == '-' && a.size() > 1 && a[1] == '-') {
       if (i + 1 >= args.size()) return Fail(a + " needs a value", 2);
@@ -345,7 +366,8 @@ int RunProve(const std::vector<std::string>& args) {
     }
     if (pid == 0) {
       ::close(fd[0]);
-      ProveInChild(record, tasks[i], follow, first.seed, o.seconds, fd[1]);
+      ProveInChild(record, tasks[i], follow, first.seed, o.seconds, o.cpu,
+                   fd[1]);
       ::close(fd[1]);
       ::_exit(0);
     }
