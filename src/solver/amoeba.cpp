@@ -45,15 +45,23 @@ AmoebaOutlook::AmoebaOutlook(const View& start, double scans_per_second)
       mason_row_(size_t(start.height), 0) {
   // An expanding wall grows along its row only.
   for (size_t i = 0; i < start.tiles.size(); ++i)
-    if (start.tiles[i] == tile::kExpandingWall) mason_row_[i % h_] = 1;
+    if (start.tiles[i] == tile::kExpandingWall) {
+      mason_row_[i % h_] = 1;
+      masons_known_ = true;
+    }
 }
 
 uint64_t AmoebaOutlook::BarrierCode(size_t cell, TileCode t) const {
   const uint64_t at = 0x7A3D1E55ull + cell * 0x9E3779B97F4A7C15ull;
   // Space beside an expanding wall is wall to come; sand is not.
-  if (mason_row_[cell % h_] && (t == tile::kEmpty || t == tile::kHero))
+  if (masons_known_ && (t == tile::kEmpty || t == tile::kHero) &&
+      mason_row_[cell % h_])
     return MixWord(at, 2);
-  return Open(t) ? 0 : MixWord(at, 1);
+  // Butterflies bar the amoeba where they stand, but they walk on: keyed
+  // by where they stood, the outlook would be read anew at every step.
+  const bool butterfly = t == tile::kButterfly || (t >= tile::kButterflyUp &&
+                                                   t <= tile::kButterflyUp + 3);
+  return Open(t) || butterfly ? 0 : MixWord(at, 1);
 }
 
 uint64_t AmoebaOutlook::BarrierKey(const std::vector<uint8_t>& tiles) const {
@@ -290,22 +298,32 @@ void AmoebaOutlook::FindCorks(const View& v, Look* look) {
 const AmoebaOutlook::Look& AmoebaOutlook::Of(const View& v, uint64_t key,
                                              int amoeba_time, int time_left,
                                              bool corks) {
-  if (kept_.size() > kMostKept) kept_.clear();
+  if (kept_.size() > kMostKept) {
+    kept_.clear();
+    last_ = nullptr;
+  }
   // What the amoeba can fill changes with the time it has left: the outlook
   // is read anew every few seconds.
   constexpr int kSeconds = 4;
   key = MixWord(key, uint64_t(uint32_t(amoeba_time / kSeconds)) << 32 |
                          uint32_t(time_left / kSeconds));
-  amoeba_time_ = amoeba_time;
-  // It must ripen with time to spare for gathering.
-  const int cave = static_cast<int>(time_left * scans_per_second_ * 0.5);
-  deadline_ =
-      amoeba_time > 0
-          ? std::min(cave, static_cast<int>(amoeba_time * scans_per_second_))
-          : cave;
-  fill_.clear();
+  // Most nodes share their parent's outlook.
+  if (last_ != nullptr && key == last_key_ && (!corks || last_->corks_known))
+    return last_->look;
   auto [it, fresh] = kept_.try_emplace(key);
   Kept& k = it->second;
+  last_key_ = key;
+  last_ = &k;
+  if (fresh || (corks && !k.corks_known)) {
+    amoeba_time_ = amoeba_time;
+    // It must ripen with time to spare for gathering.
+    const int cave = static_cast<int>(time_left * scans_per_second_ * 0.5);
+    deadline_ =
+        amoeba_time > 0
+            ? std::min(cave, static_cast<int>(amoeba_time * scans_per_second_))
+            : cave;
+    fill_.clear();
+  }
   if (fresh || (corks && !k.corks_known)) Masons(v, &masons_);
   if (fresh) {
     Rooms rooms;

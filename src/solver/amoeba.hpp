@@ -92,6 +92,7 @@ class AmoebaOutlook {
   std::vector<int> depth_;
   std::vector<uint8_t> walled_;     // space an expanding wall will fill
   std::vector<uint8_t> mason_row_;  // rows with an expanding wall
+  bool masons_known_ = false;       // any at all
   std::vector<Mason> masons_;
   std::vector<int> stack_;
   struct Kept {
@@ -99,6 +100,8 @@ class AmoebaOutlook {
     bool corks_known = false;
   };
   std::unordered_map<uint64_t, Kept> kept_;
+  uint64_t last_key_ = 0;
+  Kept* last_ = nullptr;
 };
 
 }  // namespace qz::search

@@ -164,9 +164,11 @@ class Searcher {
   AmoebaOutlook amoeba_;
   // What the last node scored was told of its amoeba, if it has any.
   const AmoebaOutlook::Look* look_ = nullptr;
-  // Waits for the amoeba played from a cave, by the cave's key less the
-  // hero.
+  // Waits for the amoeba played from a cave, by its barriers.
   std::unordered_map<uint64_t, int> waited_;
+  // No magic wall is ever made where there is none, nor amoeba.
+  bool has_magic_ = false;
+  bool has_amoeba_ = false;
   StateStore store_;
   std::deque<Node> nodes_;
   // Buffers kept from node to node.
@@ -384,7 +386,8 @@ void Searcher::Change(size_t i, const Snapshot& from, const Snapshot& to,
   if (a != b) {
     n->cost_key ^=
         DistanceField::CostCode(i, a) ^ DistanceField::CostCode(i, b);
-    n->barrier_key ^= amoeba_.BarrierCode(i, a) ^ amoeba_.BarrierCode(i, b);
+    if (has_amoeba_)
+      n->barrier_key ^= amoeba_.BarrierCode(i, a) ^ amoeba_.BarrierCode(i, b);
   }
 }
 
@@ -453,7 +456,8 @@ double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
     to_come = look_->shut;
     // A magic wall that starts turns all the amoeba to diamonds if none of
     // it has grown higher than the wall: the more of it then, the better.
-    n.crop = At<&Session::magic_wall_time>(snap) > 0 && AmoebaUnderMagic(v);
+    n.crop = has_magic_ && At<&Session::magic_wall_time>(snap) > 0 &&
+             AmoebaUnderMagic(v);
     if (n.crop) to_come = std::max(to_come, At<&Session::amoeba_count>(snap));
   }
   // The rock that starts the wall is still to drop: a stage of its own, or
@@ -611,12 +615,12 @@ int Searcher::Segment(int root, const std::unordered_set<uint64_t>& banned,
     // Amoeba shut in ripens if left alone: standing still until it has is
     // one move, tried from a cave only so often wherever the hero stands;
     // so is standing a while as a crop grows.
-    if ((nodes_[current].ripens || nodes_[current].crop) && !waiting) {
-      const size_t at = size_t(from.x - 1) * h_ + (from.y - 1);
-      const View& pv = ViewOf(parent_);
-      const uint64_t cave = nodes_[current].far_key ^
-                            CellCode(at, pv.tiles[at], pv.state[at], far_) ^
-                            CellCode(at, tile::kEmpty, 0, far_);
+    const Node& here = nodes_[current];
+    if ((here.ripens || here.crop) && !waiting &&
+        here.needed - here.collected - here.loose > 0) {
+      // The same barriers: the same wait, wherever the hero stands and
+      // however far the amoeba has grown meanwhile.
+      const uint64_t cave = nodes_[current].barrier_key;
       int& waits = waited_[cave];
       if (waits < kWaitsPerCave) {
         ++waits;
@@ -664,6 +668,9 @@ Result Searcher::Run() {
   root.far_key = FarKey(ViewOf(start));
   root.cost_key = DistanceField::CostKey(start.game.tiles);
   root.barrier_key = amoeba_.BarrierKey(start.game.tiles);
+  has_magic_ = std::find(start.game.tiles.begin(), start.game.tiles.end(),
+                         tile::kMagicWall) != start.game.tiles.end();
+  has_amoeba_ = At<&Session::amoeba_count>(start) != 0;
   for (size_t i = 0; i < start.game.tiles.size(); ++i)
     root.loose += Loose(start.game.tiles[i], start.game.state[i]);
   const std::string prefix = options_.prefix.substr(0, used);
