@@ -472,7 +472,11 @@ double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
     // goes before any diamond: the rooms are shut in one cork at a time,
     // and the amoeba will not wait.
     if (n.supply < needed) stages_left += kCorkStages * look_->corks_to_come;
-    if (options_.amoeba_first) stages_left += needed;
+    // First the amoeba: while it lives, a diamond taken counts no more
+    // than one lying about.
+    if (options_.amoeba_first)
+      stages_left +=
+          needed - std::max(0, needed - collected) + (needed - n.supply);
   }
   int d = 0;
   magic_spots_.clear();

@@ -48,9 +48,10 @@ struct Options {
   int local = 0;
   // Tell apart caves that differ only in where sand was dug.
   bool exact_sand = false;
-  // Living amoeba counts against a cave as much as every diamond still
-  // needed: the search first gets it to ripen (shut in, then waited for)
-  // or to turn to rocks, and only then gathers.
+  // Living amoeba counts against a cave as much as every diamond needed,
+  // and while it lives a diamond taken counts no more than one lying about:
+  // the search first gets it to ripen (shut in, then waited for) or to turn
+  // to rocks, and only then gathers.
   bool amoeba_first = false;
   std::vector<Stage> stages;
   // Cells that must keep the tile they start with while the amoeba lives
