@@ -26,8 +26,10 @@ constexpr bool Open(TileCode t) {
   }
 }
 
-// Rocks tried as corks, at most: each costs a labelling of the cave.
+// Rocks tried as corks, and doorways for the hero, at most: each costs a
+// labelling of the cave.
 constexpr size_t kMostCorks = 48;
+constexpr size_t kMostDoors = 24;
 // Barrier layouts kept; met again and again while the hero digs about.
 constexpr size_t kMostKept = 4096;
 
@@ -240,6 +242,24 @@ void AmoebaOutlook::FindCorks(const View& v, Look* look) {
     const TileCode t = v.Tile(x, y);
     return t == tile::kSand || t == tile::kEmpty || t == tile::kHero;
   };
+  // Doorways of the rooms: free cells between two barriers, passable the
+  // other way.
+  std::vector<int> doors;
+  auto open = [&](int i) {
+    return Open(v.tiles[static_cast<size_t>(i)]) && !walled_[i];
+  };
+  for (int x = 2; x < w_ && doors.size() < kMostDoors; ++x) {
+    for (int y = 2; y < h_; ++y) {
+      const int i = (x - 1) * h_ + (y - 1);
+      if (label_[i] < 0 || v.tiles[static_cast<size_t>(i)] == tile::kAmoeba)
+        continue;
+      const bool across = open(i - h_) && open(i + h_);
+      const bool along = open(i - 1) && open(i + 1);
+      if (across != along &&
+          !(across ? open(i - 1) || open(i + 1) : open(i - h_) || open(i + h_)))
+        doors.push_back(i);
+    }
+  }
   std::vector<Candidate> candidates;
   auto consider = [&](Cell hero, int lands, bool seeps) {
     if (label_[lands] >= 0 && candidates.size() < kMostCorks)
@@ -293,6 +313,17 @@ void AmoebaOutlook::FindCorks(const View& v, Look* look) {
     }
   }
   for (const Candidate& c : candidates) block(c, 0);
+  if (look->corks_to_come != kNoCorks) return;
+  // No rocks will do: the hero himself bars the amoeba where he stands, and
+  // standing in a doorway until the room is full shuts it in.
+  for (const int door : doors) {
+    blocked_[door] = 1;
+    Label(v, &rooms);
+    blocked_[door] = 0;
+    if (!Ripens(rooms)) continue;
+    look->doors.push_back({door / h_ + 1, door % h_ + 1});
+  }
+  if (!look->doors.empty()) look->corks_to_come = 1;
 }
 
 const AmoebaOutlook::Look& AmoebaOutlook::Of(const View& v, uint64_t key,

@@ -52,6 +52,9 @@ class AmoebaOutlook {
     // through slime; kNoCorks where rocks alone cannot shut it in (it has
     // been let out, say), or where corks were not asked for.
     int corks_to_come = 0;
+    // Where rocks cannot do it: doorways in which the hero, standing
+    // still, shuts the amoeba in (a cork to come until he stands there).
+    std::vector<Cell> doors;
   };
   // For the cave `v` whose barrier key is `key` (the search keeps it up to
   // date cell by cell), with the amoeba's and the cave's time left

@@ -164,6 +164,7 @@ class Searcher {
   AmoebaOutlook amoeba_;
   // What the last node scored was told of its amoeba, if it has any.
   const AmoebaOutlook::Look* look_ = nullptr;
+  bool door_ = false;  // and the hero stands in a doorway that shuts it in
   // Waits for the amoeba played from a cave, by its barriers.
   std::unordered_map<uint64_t, int> waited_;
   // No magic wall is ever made where there is none, nor amoeba.
@@ -264,8 +265,10 @@ void Searcher::Targets(const Snapshot& snap, const Node& n, bool exit_open,
       out->clear();
     out->insert(out->end(), magic_spots_.begin(), magic_spots_.end());
     // Corks for the amoeba's rooms, while it still has a way out.
-    if (look_ != nullptr && !look_->ripens)
+    if (look_ != nullptr && !look_->ripens) {
       out->insert(out->end(), look_->corks.begin(), look_->corks.end());
+      out->insert(out->end(), look_->doors.begin(), look_->doors.end());
+    }
   }
 }
 
@@ -448,11 +451,18 @@ double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
   // each counts as a stage of its own, so that making one is progress.
   int to_come = 0;
   look_ = nullptr;
+  door_ = false;
   if (At<&Session::amoeba_count>(snap) != 0) {
     look_ = &amoeba_.Of(v, n.barrier_key, At<&Session::amoeba_time>(snap),
                         At<&Session::time_left>(snap),
                         needed - collected - n.loose > 0);
     n.ripens = look_->ripens || look_->corks_to_come == 0;
+    for (const Cell& d : look_->doors) {
+      if (d.x == hero.x && d.y == hero.y) {
+        n.ripens = true;
+        door_ = true;
+      }
+    }
     to_come = look_->shut;
     // A magic wall that starts turns all the amoeba to diamonds if none of
     // it has grown higher than the wall: the more of it then, the better.
@@ -471,7 +481,8 @@ double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
     // Each rock still to come down into a neck is a stage, and one that
     // goes before any diamond: the rooms are shut in one cork at a time,
     // and the amoeba will not wait.
-    if (n.supply < needed) stages_left += kCorkStages * look_->corks_to_come;
+    if (n.supply < needed && !door_)
+      stages_left += kCorkStages * look_->corks_to_come;
     // First the amoeba: while it lives, a diamond taken counts no more
     // than one lying about.
     if (options_.amoeba_first)
