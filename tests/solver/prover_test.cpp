@@ -163,7 +163,7 @@ TEST(Prover, AProvenRouteIsOneSimulateFinishesAndOneTheToolReports) {
   std::ofstream(map) << Map(100, 3, kOpenRoom);
   const std::string out = (folder.path / "routes").string();
   const testing::ToolRun run = testing::RunTool(
-      "prove " + map + " --seeds 0,43200000 --seconds 20 --out " + out);
+      "prove " + map + " --seeds 0,43200000 --seconds 20 --cpu --out " + out);
   EXPECT_EQ(run.status, 0) << run.out;
   // Each route also as a recording, which replay plays to the exit.
   for (const char* rec : {"/A-0.rec", "/A-43200000.rec"}) {
