@@ -75,16 +75,17 @@ Proof Prove(Engine& engine, int cave_number, const ProveOptions& options) {
     return true;
   };
 
+  const bool amoeba = At<&Session::amoeba_count>(engine.root()) != 0;
   std::string partial;
   if (!options.follow.empty() && !options.trail.empty()) {
     const Result r = Follow(engine, options.follow, options.trail, 40);
     if (found(r, "following the first route")) return out;
     partial = r.best_moves;
     // Carry on from a little before where chance took it elsewhere.
-    const std::vector<Options> kinds = Kinds(false);
+    const std::vector<Options> kinds = Kinds(amoeba);
     for (const size_t back : {10, 40, 120}) {
       if (partial.size() <= back || stopped()) break;
-      for (size_t k = 0; k < 3 && !stopped(); ++k) {
+      for (size_t k = 0; k < (amoeba ? 4u : 3u) && !stopped(); ++k) {
         Options o = kinds[k];
         o.max_nodes = 60000;
         o.prefix = partial.substr(0, partial.size() - back);
@@ -93,7 +94,6 @@ Proof Prove(Engine& engine, int cave_number, const ProveOptions& options) {
       }
     }
   }
-  const bool amoeba = At<&Session::amoeba_count>(engine.root()) != 0;
   // Each round gives every kind of search four times the nodes of the last.
   for (size_t nodes = 50000; !stopped(); nodes *= 4) {
     for (const Options& kind : Kinds(amoeba)) {
