@@ -170,6 +170,7 @@ class Searcher {
   // No magic wall is ever made where there is none, nor amoeba.
   bool has_magic_ = false;
   bool has_amoeba_ = false;
+  int heroes_ = 1;  // at the start
   StateStore store_;
   std::deque<Node> nodes_;
   // Buffers kept from node to node.
@@ -494,6 +495,17 @@ double Searcher::Score(Node& n, const Snapshot& snap, bool* alive) {
   if (!Waiting(n)) {
     Targets(snap, n, collected >= needed, &targets_);
     d = field_.Distance(v.tiles, n.cost_key, hero, targets_);
+    // Heroes on one set of keys: whichever is nearest leads.
+    if (heroes_ > 1) {
+      const size_t cells = size_t(w_) * h_;
+      const size_t first = size_t(hero.x - 1) * h_ + (hero.y - 1);
+      for (size_t i = first + 1; i < cells; ++i) {
+        if (v.tiles[i] != tile::kHero) continue;
+        const Cell other{static_cast<int>(i) / h_ + 1,
+                         static_cast<int>(i) % h_ + 1};
+        d = std::min(d, field_.Distance(v.tiles, n.cost_key, other, targets_));
+      }
+    }
   }
   return stages_left * kStageWeight + d + options_.time_weight * n.g;
 }
@@ -686,6 +698,8 @@ Result Searcher::Run() {
   has_magic_ = std::find(start.game.tiles.begin(), start.game.tiles.end(),
                          tile::kMagicWall) != start.game.tiles.end();
   has_amoeba_ = At<&Session::amoeba_count>(start) != 0;
+  heroes_ = static_cast<int>(std::count(start.game.tiles.begin(),
+                                        start.game.tiles.end(), tile::kHero));
   for (size_t i = 0; i < start.game.tiles.size(); ++i)
     root.loose += Loose(start.game.tiles[i], start.game.state[i]);
   const std::string prefix = options_.prefix.substr(0, used);
