@@ -71,10 +71,21 @@ int DistanceField::Distance(const std::vector<uint8_t>& tiles,
   ++asked_;
   if (targets.empty() || hero.x < 1 || hero.y < 1 || hero.x > w_ || hero.y > h_)
     return kUnreachable;
-  // The key of a field: the costed cave and the targets, hashed.
-  uint64_t key = cost_key;
-  for (const Cell& t : targets)
-    key = MixWord(key, uint64_t(t.x) << 8 | uint64_t(t.y));
+  // The key of a field: the costed cave and the targets, hashed. The
+  // targets are mostly the same list as last time (the diamonds stay put
+  // while the hero walks), and hashing a hundred of them on every call
+  // cost more than finding a kept field.
+  if (targets.size() != last_targets_.size() ||
+      !std::equal(targets.begin(), targets.end(), last_targets_.begin(),
+                  [](const Cell& a, const Cell& b) {
+                    return a.x == b.x && a.y == b.y;
+                  })) {
+    last_targets_ = targets;
+    targets_key_ = 0x7A3C5F1D2B4E6C8Aull;
+    for (const Cell& t : targets)
+      targets_key_ = MixWord(targets_key_, uint64_t(t.x) << 8 | uint64_t(t.y));
+  }
+  const uint64_t key = cost_key ^ targets_key_;
   const size_t at = size_t(hero.x) * ph_ + hero.y;
   ++clock_;
   for (Field& f : kept_) {

@@ -73,6 +73,8 @@ class DistanceField {
   // rest (a rock in mid-fall) get a search that stops at the hero.
   std::vector<uint64_t> met_;
   std::vector<uint16_t> scratch_;
+  std::vector<Cell> last_targets_;
+  uint64_t targets_key_ = 0;
   uint64_t clock_ = 0;
   uint64_t asked_ = 0;
   uint64_t reused_ = 0;
