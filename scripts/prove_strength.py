@@ -2,7 +2,7 @@
 """Measures how strong the prover is from scratch on the built-in caves.
 
 usage: prove_strength.py [--tool PATH] [--jobs N] [--seconds S] [--wall]
-                         [--out DIR] [EPISODE[:CAVE,...] ...]
+                         [--episodes DIR] [--out DIR] [EPISODE[:CAVE,...] ...]
 
 For every cave (all ten episodes unless some are named; "QUARVEL4:B,X4"
 picks caves) it runs `quarvel-tool prove '*EPISODE' --cave N --seeds 0`
@@ -42,12 +42,14 @@ def lines_of(text):
     return out
 
 
-def prove(tool, episode, cave, seeds, seconds, cpu, path):
+def prove(tool, episode, cave, seeds, seconds, cpu, path, folder=None):
     if os.path.exists(path):
         with open(path) as f:
             return lines_of(f.read())
     run = subprocess.run(
-        [tool, "prove", f"*{episode}", "--cave", str(CAVES.index(cave) + 1),
+        [tool, "prove",
+         os.path.join(folder, episode + ".EPI") if folder else f"*{episode}",
+         "--cave", str(CAVES.index(cave) + 1),
          "--seeds", seeds, "--seconds", str(seconds), "--jobs", "1"]
         + (["--cpu"] if cpu else []),
         capture_output=True, text=True)
@@ -59,7 +61,8 @@ def prove(tool, episode, cave, seeds, seconds, cpu, path):
 
 def one(args, episode, cave):
     base = os.path.join(args.out, f"{episode}-{cave}")
-    first = prove(args.tool, episode, cave, "0", args.seconds, args.cpu, base + "-first.json")
+    first = prove(args.tool, episode, cave, "0", args.seconds, args.cpu,
+                  base + "-first.json", args.episodes)
     result = {"episode": episode, "cave": cave, "first": False, "all": False,
               "nodes": None, "reason": "", "seconds": None}
     if not first:
@@ -71,7 +74,8 @@ def one(args, episode, cave):
     result["reason"] = f.get("reason", "")
     if not result["first"]:
         return result
-    every = prove(args.tool, episode, cave, "all", args.seconds, args.cpu, base + "-all.json")
+    every = prove(args.tool, episode, cave, "all", args.seconds, args.cpu,
+                  base + "-all.json", args.episodes)
     result["proven_seeds"] = sum(1 for e in every if e.get("proven"))
     result["all"] = len(every) == 9 and result["proven_seeds"] == 9
     result["missed_seeds"] = [e.get("seed") for e in every if not e.get("proven")]
@@ -86,6 +90,8 @@ def main():
     p.add_argument("--out", default="/tmp/prove_strength")
     p.add_argument("--wall", dest="cpu", action="store_false",
                    help="count wall-clock seconds, not the proof's processor time")
+    p.add_argument("--episodes", help="prove DIR/EPISODE.EPI instead of the "
+                   "built-in episodes (another build's caves, say)")
     p.add_argument("which", nargs="*")
     args = p.parse_args()
     os.makedirs(args.out, exist_ok=True)
