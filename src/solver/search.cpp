@@ -244,6 +244,11 @@ void Searcher::Targets(const Snapshot& snap, const Node& n, bool exit_open,
   const TileCode want = exit_open ? tile::kExit : tile::kDiamond;
   const uint8_t* tiles = v.tiles.data();
   const size_t cells = size_t(w_) * h_;
+  // The cells come in order, so the column is counted on rather than
+  // divided out: a division for each of a hundred diamonds on every node
+  // cost more than the scan for them.
+  int x = 1;
+  size_t column = 0;  // the first cell of column x
   for (const uint8_t* at = tiles;
        (at = static_cast<const uint8_t*>(
             std::memchr(at, want, cells - (at - tiles)))) != nullptr;
@@ -251,8 +256,11 @@ void Searcher::Targets(const Snapshot& snap, const Node& n, bool exit_open,
     const auto i = static_cast<size_t>(at - tiles);
     // A diamond in the state of falling is not one to go for.
     if (want == tile::kDiamond && v.state[i] == 3) continue;
-    out->push_back(
-        {static_cast<int>(i) / h_ + 1, static_cast<int>(i) % h_ + 1});
+    while (i >= column + size_t(h_)) {
+      column += size_t(h_);
+      ++x;
+    }
+    out->push_back({x, static_cast<int>(i - column) + 1});
     if (i + 1 >= cells) break;
   }
   const int short_by = At<&Session::diamonds_needed>(snap) -
